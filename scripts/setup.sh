@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs, only those still missing.
+set -euo pipefail
+pkgs=(
+  cmake g++ make pkg-config
+  libreoffice-writer libreoffice-dev libreoffice-l10n-ja libreoffice-help-ja python3-uno
+  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-image-formats-plugins
+  libx11-dev libxtst-dev libxi-dev libx11-xcb-dev libxcb1-dev
+  xvfb xauth openbox x11-utils x11-apps xdotool
+  fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
+  cups cups-client cups-bsd printer-driver-cups-pdf
+  adwaita-icon-theme procps
+)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  sudo_cmd=""; [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  $sudo_cmd apt-get update -qq
+  $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
