@@ -1,0 +1,10 @@
+#include "EngineError.h"
+
+namespace engine {
+
+EngineError::EngineError(const QString &message)
+    : std::runtime_error(message.toStdString()), m_message(message)
+{
+}
+
+} // namespace engine

@@ -1,0 +1,176 @@
+#include "EngineProcess.h"
+#include "EngineError.h"
+#include "EngineProfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QDateTime>
+#include <QUrl>
+#include <cstring>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace engine {
+
+namespace {
+std::atomic<int> g_sequence{0};
+
+bool pidAlive(pid_t pid)
+{
+    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+}
+} // namespace
+
+EngineProcess::~EngineProcess()
+{
+    kill();
+}
+
+QString EngineProcess::engineBinary()
+{
+    return QStringLiteral(LO_PROGRAM_DIR "/soffice.bin");
+}
+
+QString EngineProcess::profileRoot()
+{
+    return QDir::tempPath() + QStringLiteral("/wordhost-") + QString::number(getuid());
+}
+
+QString EngineProcess::profileUrl() const
+{
+    return QUrl::fromLocalFile(m_profile).toString(QUrl::FullyEncoded);
+}
+
+void EngineProcess::removeStaleProfiles()
+{
+    const QDir root(profileRoot());
+    const auto entries = root.entryList({QStringLiteral("engine-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &name : entries) {
+        const pid_t owner = name.section(QLatin1Char('-'), 1, 1).toInt();
+        if (owner != getpid() && !pidAlive(owner))
+            QDir(root.filePath(name)).removeRecursively();
+    }
+}
+
+void EngineProcess::start()
+{
+    if (m_pid > 0)
+        throw EngineError(QStringLiteral("エンジンは既に起動しています"));
+    const QString prepared = preparedProfileDir();
+    removeStaleProfiles();
+
+    const int seq = ++g_sequence;
+    m_profile = profileRoot() + QStringLiteral("/engine-%1-%2").arg(getpid()).arg(seq);
+    QDir().mkpath(profileRoot());
+    QFile::setPermissions(profileRoot(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    std::error_code ec;
+    std::filesystem::remove_all(m_profile.toStdString(), ec);
+    std::filesystem::copy(prepared.toStdString(), m_profile.toStdString(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
+    if (ec)
+        throw EngineError(QStringLiteral("エンジンのプロファイルを用意できません：%1").arg(QString::fromStdString(ec.message())));
+    m_pipe = QStringLiteral("wordhost_%1_%2_%3").arg(getpid()).arg(seq).arg(QDateTime::currentMSecsSinceEpoch() % 1000000);
+
+    // Everything the child needs is prepared before fork: after it only
+    // async-signal-safe calls are allowed in a threaded program.
+    const QByteArray bin = engineBinary().toLocal8Bit();
+    const QByteArray envArg = "-env:UserInstallation=" + profileUrl().toUtf8();
+    const QByteArray accept = "--accept=pipe,name=" + m_pipe.toUtf8() + ";urp;StarOffice.ComponentContext";
+    const QByteArray logPath = (m_profile + QStringLiteral("/engine.log")).toLocal8Bit();
+    std::vector<QByteArray> envStore;
+    for (char **e = environ; *e; ++e) {
+        const QByteArray kv(*e);
+        if (kv.startsWith("SAL_USE_VCLPLUGIN=") || kv.startsWith("SESSION_MANAGER="))
+            continue;
+        envStore.push_back(kv);
+    }
+    // The plain X11 plugin: its windows can be reparented into ours.
+    envStore.push_back("SAL_USE_VCLPLUGIN=gen");
+    std::vector<char *> envp;
+    for (auto &kv : envStore)
+        envp.push_back(kv.data());
+    envp.push_back(nullptr);
+    const char *argv[] = {bin.constData(), envArg.constData(), accept.constData(),
+                          "--nologo", "--norestore", "--nodefault", "--nolockcheck",
+                          "--nofirststartwizard", nullptr};
+
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid < 0)
+        throw EngineError(QStringLiteral("エンジンを起動できません：%1").arg(QString::fromLocal8Bit(strerror(errno))));
+    if (pid == 0) {
+        setsid();
+        // The engine must not outlive us, even when we are killed outright.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(1);
+        int fd = open(logPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd >= 0) {
+            dup2(fd, 1);
+            dup2(fd, 2);
+            close(fd);
+        }
+        int nullfd = open("/dev/null", O_RDONLY);
+        if (nullfd >= 0) {
+            dup2(nullfd, 0);
+            close(nullfd);
+        }
+        execve(argv[0], const_cast<char **>(argv), envp.data());
+        _exit(127);
+    }
+    m_pid = pid;
+}
+
+bool EngineProcess::isRunning()
+{
+    if (m_pid <= 0)
+        return false;
+    int status = 0;
+    const pid_t r = waitpid(m_pid, &status, WNOHANG);
+    if (r == m_pid || (r < 0 && errno == ECHILD)) {
+        m_pid = -1;
+        return false;
+    }
+    return true;
+}
+
+bool EngineProcess::waitForExit(int timeoutMs)
+{
+    for (int waited = 0;; waited += 20) {
+        if (!isRunning())
+            return true;
+        if (waited >= timeoutMs)
+            return false;
+        usleep(20 * 1000);
+    }
+}
+
+void EngineProcess::kill()
+{
+    if (m_pid > 0) {
+        ::kill(-m_pid, SIGKILL);
+        ::kill(m_pid, SIGKILL);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_pid = -1;
+    }
+    removeProfile();
+}
+
+void EngineProcess::removeProfile()
+{
+    if (m_pid > 0 || m_profile.isEmpty())
+        return;
+    QDir(m_profile).removeRecursively();
+    m_profile.clear();
+}
+
+} // namespace engine

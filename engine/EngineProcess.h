@@ -1,0 +1,42 @@
+#pragma once
+#include <QString>
+#include <sys/types.h>
+
+namespace engine {
+
+// One private engine process: its own profile folder (a copy of a prepared one),
+// its own pipe, its own process group. Started directly (no shell, no launcher
+// wrapper), it is killed by the kernel if the program that started it dies.
+class EngineProcess {
+public:
+    EngineProcess() = default;
+    ~EngineProcess();
+    EngineProcess(const EngineProcess &) = delete;
+    EngineProcess &operator=(const EngineProcess &) = delete;
+
+    void start(); // throws EngineError
+    pid_t pid() const { return m_pid; }
+    QString pipeName() const { return m_pipe; }
+    QString profileDir() const { return m_profile; }
+    QString profileUrl() const;
+    bool isRunning();
+    // Waits up to timeoutMs for the process to end; true when it has ended (reaped).
+    bool waitForExit(int timeoutMs);
+    // Ends the whole process group at once, reaps it and removes the profile.
+    void kill();
+    // Removes the private profile folder once the process is gone.
+    void removeProfile();
+
+    // The folder holding every private profile of this user.
+    static QString profileRoot();
+    // Removes profile folders whose owning program is no longer running.
+    static void removeStaleProfiles();
+    static QString engineBinary();
+
+private:
+    pid_t m_pid = -1;
+    QString m_pipe;
+    QString m_profile;
+};
+
+} // namespace engine

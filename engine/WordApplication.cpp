@@ -1,0 +1,289 @@
+#include "WordApplication.h"
+#include "LockFile.h"
+#include "uno/DocumentImpl.h"
+#include "uno/RefusingInteractionHandler.h"
+#include "uno/UnoSession.h"
+
+#include <com/sun/star/awt/InvalidateStyle.hpp>
+#include <com/sun/star/awt/PosSize.hpp>
+#include <com/sun/star/awt/XTopWindow.hpp>
+#include <com/sun/star/awt/XTopWindow2.hpp>
+#include <com/sun/star/awt/XWindow2.hpp>
+#include <com/sun/star/awt/XWindowPeer.hpp>
+#include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/configuration/theDefaultProvider.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/document/UpdateDocMode.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+
+#include <QUrl>
+#include <rtl/ref.hxx>
+
+namespace engine {
+
+using namespace uno;
+using namespace uno::css;
+
+namespace {
+QString g_reportedVersion = QStringLiteral("16.0");
+} // namespace
+
+QString TWordApplication::reportedVersion()
+{
+    return g_reportedVersion;
+}
+
+void TWordApplication::setReportedVersion(const QString &version)
+{
+    g_reportedVersion = version;
+}
+
+TWordApplication::TWordApplication(QObject *owner) : QObject(owner) {}
+
+TWordApplication::~TWordApplication() = default;
+
+UnoSession &TWordApplication::session() const
+{
+    if (!m_session)
+        throw EngineError(QStringLiteral("ワードプロセッサに接続していません．"));
+    return *m_session;
+}
+
+void TWordApplication::Connect()
+{
+    auto s = std::make_shared<UnoSession>();
+    s->start();
+    m_session = std::move(s);
+}
+
+void TWordApplication::Disconnect()
+{
+    // A process still running when its connection is dropped is ended with it.
+    m_session.reset();
+}
+
+bool TWordApplication::Visible() const
+{
+    return guarded([&] { return Reference<awt::XWindow2>(session().window(), UNO_QUERY_THROW)->isVisible(); });
+}
+
+void TWordApplication::setVisible(bool visible)
+{
+    guarded([&] { session().window()->setVisible(visible); });
+}
+
+int TWordApplication::WindowState() const
+{
+    return guarded([&] {
+        Reference<awt::XTopWindow2> top(session().window(), UNO_QUERY);
+        if (!top.is())
+            return int(Word::wdWindowStateNormal);
+        if (top->getIsMinimized())
+            return int(Word::wdWindowStateMinimize);
+        return top->getIsMaximized() ? int(Word::wdWindowStateMaximize) : int(Word::wdWindowStateNormal);
+    });
+}
+
+void TWordApplication::setWindowState(int state)
+{
+    guarded([&] {
+        Reference<awt::XTopWindow2> top(session().window(), UNO_QUERY);
+        if (!top.is() || WindowState() == state)
+            return; // an unneeded state change can bring the engine down without a window manager
+        if (top->getIsMinimized())
+            top->setIsMinimized(false);
+        if (state == Word::wdWindowStateMinimize)
+            top->setIsMinimized(true);
+        else
+            top->setIsMaximized(state == Word::wdWindowStateMaximize);
+    });
+}
+
+int TWordApplication::Left() const
+{
+    return guarded([&] { return int(session().window()->getPosSize().X); });
+}
+int TWordApplication::Top() const
+{
+    return guarded([&] { return int(session().window()->getPosSize().Y); });
+}
+int TWordApplication::Width() const
+{
+    return guarded([&] { return int(session().window()->getPosSize().Width); });
+}
+int TWordApplication::Height() const
+{
+    return guarded([&] { return int(session().window()->getPosSize().Height); });
+}
+void TWordApplication::setLeft(int v)
+{
+    guarded([&] { session().window()->setPosSize(v, 0, 0, 0, awt::PosSize::X); });
+}
+void TWordApplication::setTop(int v)
+{
+    guarded([&] { session().window()->setPosSize(0, v, 0, 0, awt::PosSize::Y); });
+}
+void TWordApplication::setWidth(int v)
+{
+    guarded([&] { session().window()->setPosSize(0, 0, v, 0, awt::PosSize::WIDTH); });
+}
+void TWordApplication::setHeight(int v)
+{
+    guarded([&] { session().window()->setPosSize(0, 0, 0, v, awt::PosSize::HEIGHT); });
+}
+
+QString TWordApplication::ProductVersion() const
+{
+    return guarded([&] {
+        auto provider = configuration::theDefaultProvider::get(session().context());
+        auto args = seq<uno::Any>({uno::Any(beans::NamedValue("nodepath", uno::Any(rtl::OUString("/org.openoffice.Setup/Product"))))});
+        Reference<container::XNameAccess> access(
+            provider->createInstanceWithArguments("com.sun.star.configuration.ConfigurationAccess", args), UNO_QUERY_THROW);
+        rtl::OUString v;
+        access->getByName("ooSetupVersionAboutBox") >>= v;
+        return toQ(v);
+    });
+}
+
+Word::Documents TWordApplication::Documents() const
+{
+    session();
+    return Word::Documents(m_session);
+}
+
+Word::Document TWordApplication::ActiveDocument() const
+{
+    return guarded([&] {
+        auto model = session().currentModel();
+        if (!model.is())
+            throw EngineError(QStringLiteral("開いている文書がありません．"));
+        return makeDocument(m_session, model);
+    });
+}
+
+void TWordApplication::Activate()
+{
+    guarded([&] {
+        session().frame()->activate();
+        session().window()->setFocus();
+    });
+}
+
+void TWordApplication::Quit()
+{
+    if (m_session)
+        m_session->quit();
+}
+
+void TWordApplication::ScreenRefresh()
+{
+    guarded([&] {
+        Reference<awt::XWindowPeer> peer(session().frame()->getComponentWindow(), UNO_QUERY);
+        if (peer.is())
+            peer->invalidate(awt::InvalidateStyle::CHILDREN | awt::InvalidateStyle::UPDATE);
+    });
+}
+
+std::uint64_t TWordApplication::MainWindowId() const
+{
+    return m_session ? m_session->windowId() : 0;
+}
+
+pid_t TWordApplication::ProcessId() const
+{
+    return m_session ? m_session->pid() : -1;
+}
+
+QString TWordApplication::ProfileDir() const
+{
+    return m_session ? m_session->profileDir() : QString();
+}
+
+void TWordApplication::ArmWatchdog(int ms)
+{
+    if (m_session)
+        m_session->arm(ms);
+}
+
+void TWordApplication::DisarmWatchdog()
+{
+    if (m_session)
+        m_session->disarm();
+}
+
+// ---- Documents
+
+namespace {
+std::shared_ptr<UnoSession> liveSession(const std::weak_ptr<UnoSession> &w)
+{
+    auto s = w.lock();
+    if (!s)
+        throw EngineError(QStringLiteral("ワードプロセッサに接続していません．"));
+    return s;
+}
+
+Word::Document load(const std::shared_ptr<UnoSession> &s, const QString &url, bool asTemplate, const QString &shownPath)
+{
+    return guarded([&] {
+        rtl::Reference<RefusingInteractionHandler> refuse(new RefusingInteractionHandler);
+        auto args = seq<beans::PropertyValue>({
+            prop("InteractionHandler", uno::Any(Reference<task::XInteractionHandler>(refuse.get()))),
+            prop("AsTemplate", uno::Any(asTemplate)),
+            prop("MacroExecutionMode", uno::Any(sal_Int16(document::MacroExecMode::NEVER_EXECUTE))),
+            prop("UpdateDocMode", uno::Any(sal_Int16(document::UpdateDocMode::NO_UPDATE))),
+        });
+        Reference<frame::XComponentLoader> loader(s->frame(), UNO_QUERY_THROW);
+        Reference<lang::XComponent> comp;
+        try {
+            comp = loader->loadComponentFromURL(toOU(url), "_self", 0, args);
+        } catch (const uno::RuntimeException &) {
+            throw;
+        } catch (const uno::Exception &e) {
+            throw EngineError(QStringLiteral("文書を開けません：%1\n%2").arg(shownPath, e.Message.isEmpty() ? refuse->lastRequest() : toQ(e.Message)));
+        }
+        Reference<frame::XModel> model(comp, UNO_QUERY);
+        if (!model.is())
+            throw EngineError(QStringLiteral("文書を開けません．ファイルが壊れているか，パスワードで保護されています：%1\n%2").arg(shownPath, refuse->lastRequest()));
+        return makeDocument(s, model);
+    });
+}
+} // namespace
+
+int Word::Documents::Count() const
+{
+    auto s = liveSession(m_s);
+    return guarded([&] {
+        int n = 0;
+        Reference<container::XEnumeration> e = s->desktop()->getComponents()->createEnumeration();
+        while (e->hasMoreElements()) {
+            Reference<lang::XServiceInfo> info(e->nextElement(), UNO_QUERY);
+            if (info.is() && info->supportsService("com.sun.star.text.TextDocument"))
+                ++n;
+        }
+        return n;
+    });
+}
+
+Word::Document Word::Documents::Add(const std::optional<QString> &templatePath, bool, int, bool)
+{
+    auto s = liveSession(m_s);
+    if (!templatePath)
+        return load(s, QStringLiteral("private:factory/swriter"), false, QStringLiteral("Normal"));
+    LockFile::removeIfStale(*templatePath);
+    return load(s, QUrl::fromLocalFile(*templatePath).toString(QUrl::FullyEncoded), true, *templatePath);
+}
+
+Word::Document Word::Documents::Open(const QString &fileName)
+{
+    auto s = liveSession(m_s);
+    // A lock left by an engine that was killed would make the engine refuse the file.
+    LockFile::removeIfStale(fileName);
+    return load(s, QUrl::fromLocalFile(fileName).toString(QUrl::FullyEncoded), false, fileName);
+}
+
+} // namespace engine

@@ -1,0 +1,101 @@
+#pragma once
+#include "WordDocument.h"
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <sys/types.h>
+
+namespace engine {
+
+namespace Word {
+
+// Word's WindowState values.
+enum WdWindowState { wdWindowStateNormal = 0, wdWindowStateMaximize = 1, wdWindowStateMinimize = 2 };
+// Word's DocumentType for Documents.Add.
+enum WdNewDocumentType { wdNewBlankDocument = 0 };
+
+class Documents {
+public:
+    explicit Documents(std::weak_ptr<uno::UnoSession> s) : m_s(std::move(s)) {}
+    int Count() const;
+    // A new document based on the template (a .dot or any document); without a
+    // template, a blank one from the engine's default template.
+    Document Add(const std::optional<QString> &templatePath = std::nullopt, bool newTemplate = false,
+                 int documentType = wdNewBlankDocument, bool visible = true);
+    // Opens the file itself. The engine is never allowed to ask anything while
+    // loading: a password or a damaged file ends in an error.
+    Document Open(const QString &fileName);
+
+private:
+    std::weak_ptr<uno::UnoSession> m_s;
+};
+
+class Template {
+public:
+    bool Saved() const { return true; }
+    // The engine's default template is not changed by editing documents, so
+    // there is nothing to mark.
+    void setSaved(bool) {}
+};
+
+} // namespace Word
+
+// The application connection: every Connect starts an engine process of its own.
+class TWordApplication : public QObject {
+    Q_OBJECT
+public:
+    explicit TWordApplication(QObject *owner = nullptr);
+    ~TWordApplication() override;
+
+    void Connect();    // throws EngineError
+    void Disconnect(); // drops the connection; the process is ended by Quit or at destruction
+    bool isConnected() const { return m_session != nullptr; }
+
+    bool Visible() const;
+    void setVisible(bool visible);
+    int WindowState() const;
+    void setWindowState(int state);
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void setLeft(int v);
+    void setTop(int v);
+    void setWidth(int v);
+    void setHeight(int v);
+
+    // The level of the Word object model this layer implements.
+    QString Version() const { return reportedVersion(); }
+    // The engine's own product version ("7.4.7.2").
+    QString ProductVersion() const;
+
+    Word::Documents Documents() const;
+    Word::Document ActiveDocument() const;
+    Word::Template NormalTemplate() const { return {}; }
+    void Activate();
+    // Ends the engine process without saving; bounded: a hung engine is killed.
+    void Quit();
+    void ScreenRefresh();
+
+    // The engine's main window (an X window id) and process.
+    std::uint64_t MainWindowId() const;
+    pid_t ProcessId() const;
+    QString ProfileDir() const;
+    // Guards a stretch of calls into an engine that may hang: past ms, the engine
+    // is killed and the waiting call fails.
+    void ArmWatchdog(int ms);
+    void DisarmWatchdog();
+
+    static QString reportedVersion();
+    // For tests of the older-version branches.
+    static void setReportedVersion(const QString &version);
+
+private:
+    uno::UnoSession &session() const;
+    std::shared_ptr<uno::UnoSession> m_session;
+};
+
+} // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace engine {
+namespace uno { class UnoSession; }
+
+namespace Word {
+
+// Word's SaveChanges values for Close.
+enum WdSaveOptions { wdDoNotSaveChanges = 0, wdSaveChanges = -1, wdPromptToSaveChanges = -2 };
+
+// One open document of the engine (Word's Document object). A value handle:
+// copies refer to the same document; a default-constructed one refers to none.
+class Document {
+public:
+    Document() = default;
+    bool isNull() const { return !d; }
+
+    bool Saved() const;
+    void setSaved(bool saved);
+    QString Name() const;
+    QString FullName() const;
+    // Closes the document but keeps the engine's main window. The engine never
+    // asks here: omitted or wdDoNotSaveChanges discards changes, wdSaveChanges
+    // stores them first.
+    void Close(std::optional<int> saveChanges = std::nullopt);
+
+    struct Impl;
+    std::shared_ptr<Impl> d;
+};
+
+} // namespace Word
+
+// The document connection of the host form: bound to the document that
+// Documents.Open or Documents.Add returned.
+class TWordDocument : public QObject {
+    Q_OBJECT
+public:
+    explicit TWordDocument(QObject *owner = nullptr) : QObject(owner) {}
+    void ConnectTo(const Word::Document &doc) { m_doc = doc; }
+    void Disconnect() { m_doc = {}; }
+    bool isConnected() const { return !m_doc.isNull(); }
+    Word::Document document() const; // throws EngineError when not connected
+
+    bool Saved() const { return document().Saved(); }
+    void setSaved(bool saved) { document().setSaved(saved); }
+    QString Name() const { return document().Name(); }
+    QString FullName() const { return document().FullName(); }
+    void Close(std::optional<int> saveChanges = std::nullopt) { document().Close(saveChanges); }
+
+private:
+    Word::Document m_doc;
+};
+
+} // namespace engine

@@ -1,0 +1,38 @@
+#include "RefusingInteractionHandler.h"
+
+#include <com/sun/star/task/XInteractionAbort.hpp>
+#include <com/sun/star/task/XInteractionApprove.hpp>
+#include <com/sun/star/task/XInteractionRequest.hpp>
+#include <com/sun/star/uno/Exception.hpp>
+
+namespace engine::uno {
+
+using namespace css;
+
+void RefusingInteractionHandler::handle(const Reference<task::XInteractionRequest> &request)
+{
+    if (!request.is())
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        const Any what = request->getRequest();
+        uno::Exception e;
+        m_last = (what >>= e) && !e.Message.isEmpty() ? toQ(e.Message) : toQ(what.getValueTypeName());
+    }
+    const auto continuations = request->getContinuations();
+    for (const auto &c : continuations) {
+        Reference<task::XInteractionAbort> abort(c, UNO_QUERY);
+        if (abort.is()) {
+            abort->select();
+            return;
+        }
+    }
+}
+
+QString RefusingInteractionHandler::lastRequest() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_last;
+}
+
+} // namespace engine::uno

@@ -1,0 +1,207 @@
+#include "UnoSession.h"
+
+#include <com/sun/star/awt/Rectangle.hpp>
+#include <com/sun/star/awt/SystemDependentXWindow.hpp>
+#include <com/sun/star/awt/Toolkit.hpp>
+#include <com/sun/star/awt/XDialog.hpp>
+#include <com/sun/star/awt/XExtendedToolkit.hpp>
+#include <com/sun/star/awt/XSystemDependentWindowPeer.hpp>
+#include <com/sun/star/awt/XTopWindow.hpp>
+#include <com/sun/star/awt/XWindow2.hpp>
+#include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/TaskCreator.hpp>
+#include <com/sun/star/lang/SystemDependent.hpp>
+#include <com/sun/star/lang/XSingleServiceFactory.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
+#include <cppuhelper/bootstrap.hxx>
+
+#include <QDateTime>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <mutex>
+#include <unistd.h>
+
+namespace engine::uno {
+
+using namespace css;
+
+namespace {
+std::int64_t nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+} // namespace
+
+Reference<uno::XComponentContext> UnoSession::localContext()
+{
+    static std::once_flag once;
+    static Reference<uno::XComponentContext> ctx;
+    std::call_once(once, [] {
+        if (!getenv("URE_BOOTSTRAP"))
+            setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" LO_PROGRAM_DIR "/fundamentalrc", 1);
+        try {
+            ctx = cppu::defaultBootstrap_InitialComponentContext();
+        } catch (const uno::Exception &) {
+        }
+    });
+    if (!ctx.is())
+        throw EngineError(QStringLiteral("ワードプロセッサの接続部品を初期化できません．"));
+    return ctx;
+}
+
+UnoSession::UnoSession()
+{
+    // One watchdog thread per session; it only ever sends a kill signal.
+    m_watchdog = std::thread([this] {
+        while (!m_stop) {
+            if (m_watchdogArmed && nowMs() >= m_deadline) {
+                const pid_t p = m_watchPid;
+                if (p > 0) {
+                    ::kill(-p, SIGKILL);
+                    ::kill(p, SIGKILL);
+                }
+                m_watchdogArmed = false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+}
+
+UnoSession::~UnoSession()
+{
+    m_stop = true;
+    m_watchdog.join();
+    m_frame.clear();
+    m_window.clear();
+    m_desktop.clear();
+    m_ctx.clear();
+    m_process.kill();
+}
+
+void UnoSession::arm(int ms)
+{
+    m_watchPid = m_process.pid();
+    m_deadline = nowMs() + ms;
+    m_watchdogArmed = true;
+}
+
+void UnoSession::disarm()
+{
+    m_watchdogArmed = false;
+}
+
+bool UnoSession::alive()
+{
+    return m_process.isRunning();
+}
+
+void UnoSession::start()
+{
+    auto local = localContext();
+    m_process.start();
+    Reference<bridge::XUnoUrlResolver> resolver;
+    try {
+        resolver = bridge::UnoUrlResolver::create(local);
+    } catch (const uno::Exception &e) {
+        m_process.kill();
+        throw EngineError(toQ(e.Message));
+    }
+    const rtl::OUString url = "uno:pipe,name=" + toOU(m_process.pipeName()) + ";urp;StarOffice.ComponentContext";
+    const std::int64_t deadline = nowMs() + 60000;
+    while (!m_ctx.is()) {
+        try {
+            m_ctx.set(resolver->resolve(url), UNO_QUERY);
+        } catch (const connection::NoConnectException &) {
+            if (!m_process.isRunning() || nowMs() > deadline) {
+                m_process.kill();
+                throw EngineError(QStringLiteral("ワードプロセッサを起動できません．"));
+            }
+            usleep(50 * 1000);
+        } catch (const uno::Exception &e) {
+            m_process.kill();
+            throw EngineError(toQ(e.Message));
+        }
+    }
+    try {
+        m_desktop = frame::Desktop::create(m_ctx);
+        // Our own main window, created hidden: the program decides when it is shown.
+        Reference<lang::XSingleServiceFactory> creator = frame::TaskCreator::create(m_ctx);
+        auto args = seq<uno::Any>({
+            uno::Any(beans::NamedValue("ParentFrame", uno::Any(Reference<frame::XFrame>(m_desktop, UNO_QUERY)))),
+            uno::Any(beans::NamedValue("FrameName", uno::Any(rtl::OUString("wordhost_main")))),
+            uno::Any(beans::NamedValue("MakeVisible", uno::Any(false))),
+            uno::Any(beans::NamedValue("PosSize", uno::Any(awt::Rectangle(0, 0, 800, 600)))),
+            uno::Any(beans::NamedValue("SupportPersistentWindowState", uno::Any(false))),
+        });
+        m_frame.set(creator->createInstanceWithArguments(args), UNO_QUERY_THROW);
+        m_window = m_frame->getContainerWindow();
+        Reference<awt::XSystemDependentWindowPeer> peer(m_window, UNO_QUERY_THROW);
+        awt::SystemDependentXWindow xw;
+        if (peer->getWindowHandle(Sequence<sal_Int8>(16), lang::SystemDependent::SYSTEM_XWINDOW) >>= xw)
+            m_xid = static_cast<std::uint32_t>(xw.WindowHandle);
+    } catch (const uno::Exception &e) {
+        m_process.kill();
+        throw EngineError(toQ(e.Message));
+    }
+}
+
+Reference<frame::XModel> UnoSession::currentModel() const
+{
+    if (!m_frame.is())
+        return {};
+    auto controller = m_frame->getController();
+    return controller.is() ? controller->getModel() : Reference<frame::XModel>();
+}
+
+void UnoSession::endDialogs()
+{
+    Reference<awt::XExtendedToolkit> tk(awt::Toolkit::create(m_ctx), UNO_QUERY_THROW);
+    for (sal_Int32 i = tk->getTopWindowCount() - 1; i >= 0; --i) {
+        Reference<awt::XDialog> dlg(tk->getTopWindow(i), UNO_QUERY);
+        Reference<awt::XWindow2> w(dlg, UNO_QUERY);
+        if (dlg.is() && w.is() && w->isVisible())
+            dlg->endExecute();
+    }
+}
+
+void UnoSession::quit(int boundMs)
+{
+    if (m_process.pid() <= 0) {
+        m_process.kill();
+        return;
+    }
+    // A hung engine must not hold us: past the bound it is killed, which also
+    // releases any call below that is still waiting for it.
+    arm(boundMs);
+    try {
+        if (m_desktop.is()) {
+            endDialogs();
+            Reference<container::XEnumeration> e = m_desktop->getComponents()->createEnumeration();
+            while (e->hasMoreElements()) {
+                Reference<util::XModifiable> m(e->nextElement(), UNO_QUERY);
+                if (m.is())
+                    m->setModified(false);
+            }
+            m_desktop->terminate();
+        }
+    } catch (const uno::Exception &) {
+        // Gone or refusing: the kill below ends it either way.
+    }
+    m_frame.clear();
+    m_window.clear();
+    m_desktop.clear();
+    m_ctx.clear();
+    const int left = static_cast<int>(std::max<std::int64_t>(0, m_deadline - nowMs()));
+    m_process.waitForExit(left);
+    disarm();
+    m_process.kill();
+}
+
+} // namespace engine::uno

@@ -1,0 +1,67 @@
+#pragma once
+#include "UnoBase.h"
+#include "../EngineProcess.h"
+
+#include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+namespace engine::uno {
+
+// One engine process and the live connection to it: its desktop, and the main
+// window (a frame we create ourselves, so its X window id is known exactly and
+// stays the same across loads).
+class UnoSession {
+public:
+    UnoSession();
+    ~UnoSession();
+
+    void start(); // throws EngineError
+    // Ends the engine: open dialogs cancelled, changes discarded, terminate asked
+    // for; a process that does not end within the bound is killed.
+    void quit(int boundMs = 8000);
+    bool alive();
+
+    pid_t pid() const { return m_process.pid(); }
+    std::uint64_t windowId() const { return m_xid; }
+    QString profileDir() const { return m_process.profileDir(); }
+
+    Reference<css::uno::XComponentContext> context() const { return m_ctx; }
+    Reference<css::frame::XDesktop2> desktop() const { return m_desktop; }
+    Reference<css::frame::XFrame> frame() const { return m_frame; }
+    Reference<css::awt::XWindow> window() const { return m_window; }
+    Reference<css::frame::XModel> currentModel() const;
+
+    // Cancels every open dialog of the engine (they would block calls that need
+    // the user's answer).
+    void endDialogs();
+    // Kills the engine when disarm() has not been called within ms: unblocks any
+    // call into a hung engine, which then fails with an error.
+    void arm(int ms);
+    void disarm();
+
+    static Reference<css::uno::XComponentContext> localContext();
+
+private:
+    EngineProcess m_process;
+    Reference<css::uno::XComponentContext> m_ctx;
+    Reference<css::frame::XDesktop2> m_desktop;
+    Reference<css::frame::XFrame> m_frame;
+    Reference<css::awt::XWindow> m_window;
+    std::uint64_t m_xid = 0;
+
+    std::thread m_watchdog;
+    std::atomic<bool> m_watchdogArmed{false};
+    std::atomic<std::int64_t> m_deadline{0};
+    std::atomic<pid_t> m_watchPid{-1};
+    std::atomic<bool> m_stop{false};
+};
+
+} // namespace engine::uno
