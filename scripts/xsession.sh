@@ -11,6 +11,8 @@ if [ -z "${DISPLAY:-}" ] || [ -n "${WORDHOST_PRIVATE_X:-}" ]; then
   for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   openbox >/tmp/openbox-$xnum.log 2>&1 &
   wm_pid=$!
+  # Windows shown before the window manager has taken over are never exposed.
+  for _ in $(seq 1 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
   trap 'kill $wm_pid $xvfb_pid 2>/dev/null || true' EXIT
 fi
 export QT_QPA_PLATFORM=xcb

@@ -1,0 +1,108 @@
+#include "ProcessSnapshot.h"
+
+#include "ProcStat.h"
+
+#include <QFile>
+#include <QScopeGuard>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Reads a /proc file relative to the open root. Files there report no size,
+// so it reads until the end, or, for a command line of which only the program
+// is wanted, until the first zero byte has arrived.
+std::optional<QByteArray> readProcFile(int rootFd, const char *path, bool untilFirstZero = false)
+{
+    const int fd = ::openat(rootFd, path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+
+    QByteArray data;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        data.append(buffer, n);
+        if (untilFirstZero && std::memchr(buffer, '\0', size_t(n)))
+            break;
+    }
+    return data;
+}
+
+std::optional<pid_t> pidFromEntryName(const char *name)
+{
+    pid_t pid = 0;
+    const char *const end = name + std::strlen(name);
+    const auto [last, error] = std::from_chars(name, end, pid);
+    if (error != std::errc() || last != end || last == name || pid <= 0)
+        return std::nullopt;
+    return pid;
+}
+
+QByteArray lastPathPart(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+} // namespace
+
+std::optional<QList<ProcessRecord>> takeProcessSnapshot(const QString &procRoot,
+                                                        const ProcessFilter &filter)
+{
+    DIR *dir = ::opendir(QFile::encodeName(procRoot).constData());
+    if (!dir)
+        return std::nullopt;
+    const auto closeDir = qScopeGuard([dir] { ::closedir(dir); });
+    const int rootFd = ::dirfd(dir);
+
+    QList<ProcessRecord> records;
+    char path[64];
+    while (const dirent *entry = ::readdir(dir)) {
+        const auto pid = pidFromEntryName(entry->d_name);
+        if (!pid)
+            continue;
+
+        // A process that is gone by now has no stat left; it is not listed.
+        std::snprintf(path, sizeof path, "%d/stat", *pid);
+        const auto statText = readProcFile(rootFd, path);
+        const auto stat = statText ? parseProcStat(*statText) : std::nullopt;
+        if (!stat)
+            continue;
+
+        ProcessRecord record;
+        record.id = {*pid, stat->startTime};
+
+        std::snprintf(path, sizeof path, "%d/cmdline", *pid);
+        const QByteArray commandLine = readProcFile(rootFd, path, true).value_or(QByteArray());
+        const QByteArray argv0(commandLine.constData(),
+                               qsizetype(qstrnlen(commandLine.constData(), size_t(commandLine.size()))));
+        if (!argv0.isEmpty()) {
+            record.exeName = lastPathPart(argv0);
+        } else {
+            // Kernel threads and zombies have no command line, only the
+            // kernel's own short name.
+            std::snprintf(path, sizeof path, "%d/comm", *pid);
+            QByteArray comm = readProcFile(rootFd, path).value_or(stat->comm);
+            if (comm.endsWith('\n'))
+                comm.chop(1);
+            record.exeName = comm;
+        }
+        record.exeName.truncate(MaxExeNameBytes);
+
+        if (filter && !filter(record))
+            continue;
+        records.append(std::move(record));
+    }
+    return records;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+// What a message box showed when it came up.
+struct SeenDialog {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+};
+
+// Watches for the application's modal message boxes while their own event loop
+// runs, records them and answers them like a user: by clicking the button with
+// the text `decide` returns, or by pressing Escape for EscapeKey. `decide` is
+// called while the box is still open.
+class ModalAnswerer : public QObject
+{
+public:
+    static inline const QString EscapeKey = QStringLiteral("<Escape>");
+    using Decide = std::function<QString(int index, const SeenDialog &dialog)>;
+
+    explicit ModalAnswerer(Decide decide);
+
+    QList<SeenDialog> seen;
+    // Modal windows that were no message box; they are closed unanswered.
+    int strangers = 0;
+
+private:
+    void poll();
+
+    Decide decide;
+    QTimer timer;
+};
