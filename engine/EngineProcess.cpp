@@ -60,7 +60,7 @@ void EngineProcess::removeStaleProfiles()
     }
 }
 
-void EngineProcess::start()
+void EngineProcess::start(bool headless)
 {
     if (m_pid > 0)
         throw EngineError(QStringLiteral("エンジンは既に起動しています"));
@@ -93,14 +93,14 @@ void EngineProcess::start()
         envStore.push_back(kv);
     }
     // The plain X11 plugin: its windows can be reparented into ours.
-    envStore.push_back("SAL_USE_VCLPLUGIN=gen");
+    envStore.push_back(headless ? "SAL_USE_VCLPLUGIN=svp" : "SAL_USE_VCLPLUGIN=gen");
     std::vector<char *> envp;
     for (auto &kv : envStore)
         envp.push_back(kv.data());
     envp.push_back(nullptr);
     const char *argv[] = {bin.constData(), envArg.constData(), accept.constData(),
                           "--nologo", "--norestore", "--nodefault", "--nolockcheck",
-                          "--nofirststartwizard", nullptr};
+                          "--nofirststartwizard", headless ? "--headless" : nullptr, nullptr};
 
     const pid_t parent = getpid();
     const pid_t pid = fork();

@@ -14,7 +14,8 @@ public:
     EngineProcess(const EngineProcess &) = delete;
     EngineProcess &operator=(const EngineProcess &) = delete;
 
-    void start(); // throws EngineError
+    // headless: no window at all (for tools that only produce files).
+    void start(bool headless = false); // throws EngineError
     pid_t pid() const { return m_pid; }
     QString pipeName() const { return m_pipe; }
     QString profileDir() const { return m_profile; }

@@ -102,10 +102,10 @@ bool UnoSession::alive()
     return m_process.isRunning();
 }
 
-void UnoSession::start()
+void UnoSession::start(bool headless)
 {
     auto local = localContext();
-    m_process.start();
+    m_process.start(headless);
     Reference<bridge::XUnoUrlResolver> resolver;
     try {
         resolver = bridge::UnoUrlResolver::create(local);

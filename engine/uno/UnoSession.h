@@ -23,7 +23,7 @@ public:
     UnoSession();
     ~UnoSession();
 
-    void start(); // throws EngineError
+    void start(bool headless = false); // throws EngineError
     // Ends the engine: open dialogs cancelled, changes discarded, terminate asked
     // for; a process that does not end within the bound is killed.
     void quit(int boundMs = 8000);

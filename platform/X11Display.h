@@ -1,0 +1,27 @@
+#pragma once
+// Private to the platform layer.
+// Qt first: Xlib defines macros (Status, Bool) that clash with Qt headers.
+#include <QGuiApplication>
+#include <QRect>
+#include <X11/Xlib.h>
+
+namespace platform::x11 {
+
+// Qt's own connection to the X server, so our requests are ordered with Qt's.
+Display *display();
+Window root();
+
+// While alive, X errors (a window that is already gone, say) are collected
+// instead of ending the program, which is Xlib's default.
+class ErrorTrap {
+public:
+    ErrorTrap();
+    ~ErrorTrap();
+    // Flushes the requests made so far and tells whether any of them failed.
+    bool failed();
+
+private:
+    XErrorHandler m_previous;
+};
+
+} // namespace platform::x11

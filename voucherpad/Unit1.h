@@ -1,0 +1,16 @@
+#pragma once
+#include <QPushButton>
+#include <QWidget>
+
+// The launcher: one button that opens the transfer form on the template.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    QPushButton *Button1 = nullptr;
+
+public slots:
+    void Button1Click(QObject *Sender);
+};
+
+extern TForm1 *Form1;

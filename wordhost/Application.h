@@ -1,0 +1,19 @@
+#pragma once
+#include <QApplication>
+
+namespace wordhost {
+
+// The application object of the programs built on the host form: the display
+// connection the docking needs, the typeface aliases for the Japanese font names,
+// and the default handler that shows an error's message and keeps running.
+class TApplication : public QApplication {
+    Q_OBJECT
+public:
+    TApplication(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // Done before any toolkit or font work starts; the engine processes inherit it.
+    static int &PrepareEnvironment(int &argc);
+};
+
+} // namespace wordhost

@@ -1,0 +1,41 @@
+#include "Messages.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+namespace wordhost {
+
+namespace {
+QMessageBox::StandardButton run(QWidget *parent, const QString &text, const QString &caption,
+                                QMessageBox::StandardButtons buttons, QMessageBox::Icon icon)
+{
+    QMessageBox box(icon, caption, text, buttons, parent);
+    if (auto *ok = box.button(QMessageBox::Ok))
+        ok->setText(QStringLiteral("OK"));
+    if (auto *cancel = box.button(QMessageBox::Cancel))
+        cancel->setText(QStringLiteral("キャンセル"));
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(buttons & QMessageBox::Cancel ? QMessageBox::Cancel : QMessageBox::Ok);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+} // namespace
+
+QMessageBox::StandardButton wdfQuestion(QWidget *parent, const QString &text, const QString &caption)
+{
+    return run(parent, text, caption, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoIcon);
+}
+
+void wdfNotice(QWidget *parent, const QString &text, const QString &caption)
+{
+    run(parent, text, caption, QMessageBox::Ok, QMessageBox::NoIcon);
+}
+
+void ShowException(const QString &message)
+{
+    QString text = message;
+    if (!text.isEmpty() && !text.endsWith(QChar(0x3002)) && !text.endsWith(QChar(0xFF0E)) && !text.endsWith(QLatin1Char('.')))
+        text += QChar(0xFF0E);
+    run(QApplication::activeWindow(), text, QApplication::applicationName(), QMessageBox::Ok, QMessageBox::Critical);
+}
+
+} // namespace wordhost

@@ -1,0 +1,18 @@
+#pragma once
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+namespace wordhost {
+
+// The form's own messages: plain boxes without an icon. Questions have OK and
+// Cancel (OK goes on), notices only OK.
+QMessageBox::StandardButton wdfQuestion(QWidget *parent, const QString &text, const QString &caption);
+void wdfNotice(QWidget *parent, const QString &text, const QString &caption);
+
+// The program's standard error message: the error's text in a box titled with the
+// program's name; the program goes on.
+void ShowException(const QString &message);
+
+} // namespace wordhost

@@ -1,0 +1,249 @@
+#include "qvVaziVu.h"
+#include "Messages.h"
+#include "engine/EngineError.h"
+#include "platform/OsInfo.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QPrinterInfo>
+
+namespace wordhost {
+
+TqvWordFormEx *ActiveWordForm = nullptr;
+HWND WordWorkPaneWnd = 0;
+std::uint32_t WordThreadID = 0;
+std::uint32_t FormThreadID = 0;
+
+TqvWordFormEx::TqvWordFormEx(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("qvWordFormEx"));
+    setWindowTitle(QStringLiteral("qvWordFormEx"));
+    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
+    f.setPixelSize(12);
+    setFont(f);
+    setSizeGripEnabled(false);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    BuildControls();
+    resize(726, 494);
+    FormCreate(this);
+}
+
+TqvWordFormEx::~TqvWordFormEx()
+{
+    // The engine's window must leave ours before ours is destroyed, or X takes it
+    // down with us; and its process must not outlive the form.
+    if (FwdfWordApp) {
+        try {
+            GiveBackWordWindow();
+            FwdfWordApp->Quit();
+        } catch (...) {
+        }
+    }
+    FormDestroy(this);
+    if (ActiveWordForm == this)
+        ActiveWordForm = nullptr;
+}
+
+TSpeedButton *TqvWordFormEx::MakeButton(const QString &caption, const QString &hint, const QString &icon)
+{
+    return new TSpeedButton(CoolBar1, caption, hint, buttonGlyph(icon, caption));
+}
+
+void TqvWordFormEx::BuildControls()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    CoolBar1 = new QFrame(this);
+    CoolBar1->setObjectName(QStringLiteral("CoolBar1"));
+    CoolBar1->setFixedHeight(54);
+    CoolBar1->setFrameShape(QFrame::StyledPanel);
+    outer->addWidget(CoolBar1);
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    outer->addLayout(body, 1);
+
+    PanelLeft = new QFrame(this);
+    PanelLeft->setObjectName(QStringLiteral("PanelLeft"));
+    PanelLeft->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    PanelLeft->setAutoFillBackground(true);
+    QPalette pal = PanelLeft->palette();
+    pal.setColor(QPalette::Window, QColor(0xD9, 0xD9, 0xD9));
+    PanelLeft->setPalette(pal);
+    // The engine's window becomes a child of this panel's own native window.
+    PanelLeft->setAttribute(Qt::WA_NativeWindow);
+    PanelLeft->setAttribute(Qt::WA_DontCreateNativeAncestors);
+    PanelLeft->installEventFilter(this);
+    body->addWidget(PanelLeft, 1);
+
+    PanelRight = new QFrame(this);
+    PanelRight->setObjectName(QStringLiteral("PanelRight"));
+    PanelRight->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    PanelRight->setFixedWidth(198);
+    body->addWidget(PanelRight);
+
+    btnPrint = MakeButton(QStringLiteral("印刷"), QStringLiteral("印刷"), QStringLiteral("document-print"));
+    btnFileOpen = MakeButton(QStringLiteral("開く"), QStringLiteral("既存の文書を開く"), QStringLiteral("document-open"));
+    btnOverWrite = MakeButton(QStringLiteral("上書き"), QStringLiteral("上書き保存"), QStringLiteral("document-save"));
+    btnFileSave = MakeButton(QStringLiteral("保存"), QStringLiteral("名前を付けて保存"), QStringLiteral("document-save-as"));
+    btnZoomDown = MakeButton(QStringLiteral("縮小"), QStringLiteral("縮小表示"), QStringLiteral("zoom-out"));
+    btnZoomUp = MakeButton(QStringLiteral("拡大"), QStringLiteral("拡大表示"), QStringLiteral("zoom-in"));
+    btnZoomPageWhole = MakeButton(QStringLiteral("頁全体"), QStringLiteral("頁全体を表示"), QStringLiteral("zoom-fit-best"));
+    btnZoomPageWidth = MakeButton(QStringLiteral("頁幅"), QStringLiteral("横幅基準表示"), QStringLiteral("zoom-original"));
+    btnHelp = MakeButton(QStringLiteral("ヘルプ"), QStringLiteral("ヘルプ"), QStringLiteral("help-browser"));
+    btnInfo = MakeButton(QStringLiteral("情報"), QStringLiteral("各種情報"), QStringLiteral("dialog-information"));
+    btnClose = MakeButton(QStringLiteral("閉じる"), QStringLiteral("閉じる"), QStringLiteral("window-close"));
+    btnNewDoc = MakeButton(QStringLiteral("新規"), QStringLiteral("新規作成"), QStringLiteral("document-new"));
+    btnHelp->setDesignVisible(false);
+    btnInfo->setDesignVisible(false);
+    btnNewDoc->setDesignVisible(false);
+    // Designed places; ArrangeToolButtons moves the visible ones.
+    const QList<TSpeedButton *> designed{btnPrint, btnNewDoc, btnFileOpen, btnOverWrite, btnFileSave, btnZoomDown,
+                                         btnZoomUp, btnZoomPageWhole, btnZoomPageWidth, btnHelp, btnInfo, btnClose};
+    int x = 0;
+    for (auto *b : designed) {
+        b->move(x, 0);
+        x += 53;
+    }
+
+    auto bind = [this](TSpeedButton *b, void (TqvWordFormEx::*handler)(QObject *)) {
+        connect(b, &QToolButton::clicked, this, [this, b, handler] { RunGuarded([&] { (this->*handler)(b); }); });
+    };
+    bind(btnFileOpen, &TqvWordFormEx::btnFileOpenClick);
+    bind(btnNewDoc, &TqvWordFormEx::btnNewDocClick);
+    bind(btnHelp, &TqvWordFormEx::btnHelpClick);
+    bind(btnInfo, &TqvWordFormEx::btnInfoClick);
+    bind(btnClose, &TqvWordFormEx::btnCloseClick);
+
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setOption(QFileDialog::ReadOnly, false);
+    PrintDialog1 = nullptr; // made when printing; it needs a printer
+}
+
+void TqvWordFormEx::FormCreate(QObject *)
+{
+    FSelfWindowState = WindowState;
+    if (FSelfWindowState == TWindowState::wsMaximized) {
+        FSelfWindowState = TWindowState::wsNormal;
+        Position = TPosition::poDesigned;
+    }
+    const platform::OsVersion os = platform::osVersion();
+    if (os.ntPlatform) {
+        OSVersionValueMajor = os.major;
+        OSVersionValueMinor = os.minor;
+        IsOSBeforeVista = platform::isOsBeforeVista(os);
+    }
+    FwdfHeaderFooterPrint = true;
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    const QString def = QPrinterInfo::defaultPrinterName();
+    FwdfPrinterNo = -1;
+    for (int i = 0; i < printers.size(); ++i)
+        if (printers[i].printerName() == def)
+            FwdfPrinterNo = i;
+    FwdfFileExt = QStringLiteral("doc");
+    ArrangeToolButtons();
+    IsCMShowingChanged = false;
+}
+
+void TqvWordFormEx::ArrangeToolButtons()
+{
+    const bool themed = platform::themesEnabled();
+    btnPrint->move(0, btnPrint->y());
+    int x = 0;
+    const QList<TSpeedButton *> order{btnPrint, btnNewDoc, btnFileOpen, btnOverWrite, btnFileSave, btnZoomDown,
+                                      btnZoomUp, btnZoomPageWhole, btnZoomPageWidth, btnHelp, btnInfo, btnClose};
+    for (auto *b : order) {
+        if (!b->designVisible())
+            continue;
+        b->move(x, 0);
+        x = b->x() + b->width() + 1;
+        if (themed)
+            b->resize(b->width() + 3, b->height());
+    }
+}
+
+void TqvWordFormEx::wdfSetBtnEnabled(TSpeedButton *Btn, bool AEnable)
+{
+    if (!Btn || Btn->isEnabled() == AEnable)
+        return;
+    if (platform::themesEnabled()) {
+        if (AEnable)
+            Btn->raise();
+        else
+            Btn->lower();
+    }
+    Btn->setEnabled(AEnable);
+}
+
+void TqvWordFormEx::btnHelpClick(QObject *Sender)
+{
+    if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused)
+        FwdfWordApp->Activate();
+}
+
+void TqvWordFormEx::btnInfoClick(QObject *Sender)
+{
+    if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused)
+        FwdfWordApp->Activate();
+}
+
+void TqvWordFormEx::btnCloseClick(QObject *)
+{
+    close();
+}
+
+bool TqvWordFormEx::WMNCLButtonDown(int hitTest)
+{
+    switch (hitTest) {
+    case HTCLOSE:
+        close();
+        return true;
+    case HTMINBUTTON:
+        setWindowState(isMinimized() ? Qt::WindowNoState : Qt::WindowMinimized);
+        return true;
+    case HTMAXBUTTON:
+        setWindowState(isMaximized() ? Qt::WindowNoState : Qt::WindowMaximized);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TqvWordFormEx::RunGuarded(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const engine::EngineError &e) {
+        ShowException(e.message());
+    } catch (const std::exception &e) {
+        ShowException(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+int TqvWordFormEx::VersionNumberOf(const QString &version)
+{
+    int n = 0;
+    for (const QChar c : version) {
+        if (!c.isDigit() || c.unicode() > '9')
+            break;
+        n = n * 10 + (c.unicode() - '0');
+    }
+    return n;
+}
+
+QString TqvWordFormEx::ProgramFolder() const
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}
+
+} // namespace wordhost

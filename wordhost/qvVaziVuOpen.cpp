@@ -1,0 +1,182 @@
+// Opening documents: the open method, the check before it, the unsaved-changes
+// question and the Open and New buttons.
+#include "qvVaziVu.h"
+#include "Messages.h"
+#include "engine/LockFile.h"
+#include "platform/FileTrial.h"
+#include "platform/WindowDocking.h"
+
+#include <QFileInfo>
+
+namespace wordhost {
+
+namespace {
+const QString MsgNotSaved = QStringLiteral("現在の文書は変更されています．変更を破棄してよろしいですか．　　");
+const QString MsgSamePath = QStringLiteral("現在と同名の文書です．置換えてよろしいですか．　　");
+const QString MsgInUse = QStringLiteral("この文書は他の方が使用中です．使用できません．　　");
+const QString MsgNotFound = QStringLiteral("指定した文書が見つかりません．文書名を確認して下さい．　　");
+const QString CaptionConfirm = QStringLiteral("確認");
+const QString CaptionInfo = QStringLiteral("情報");
+
+bool hasDirectory(const QString &p)
+{
+    return p.contains(QLatin1Char('/'));
+}
+
+// Restores the drawing and the hooks on every way out of an open, also when the
+// engine fails half-way.
+struct OpenLock {
+    TqvWordFormEx *form;
+    std::function<void()> release;
+    ~OpenLock() { release(); }
+};
+} // namespace
+
+QString TqvWordFormEx::wdfWordFileOpen(const QString &OPenFilePath, bool IsTemplete)
+{
+    QString result;
+    repaint();
+    if (!IsCMShowingChanged || FwdfWordHandle == 0)
+        return result;
+    QString P = OPenFilePath;
+    if (P.isEmpty()) {
+        wdfStartHook();
+        return result;
+    }
+    const QString U = P.toUpper();
+    const bool isTemplate = IsTemplete || QFileInfo(U).suffix() == QLatin1String("DOT");
+    std::optional<QString> templateArg;
+    if (!isTemplate) {
+        if (!hasDirectory(P))
+            P = ProgramFolder() + P;
+        if (!CheckFileOpenable(P))
+            return result;
+    } else if (U == QLatin1String("NORMAL.DOT")) {
+        templateArg.reset();
+    } else {
+        if (!hasDirectory(P))
+            P = ProgramFolder() + P;
+        if (!CheckFileOpenable(P))
+            return result;
+        templateArg = P;
+    }
+
+    setUpdatesEnabled(false);
+    bool released = false;
+    OpenLock lock{this, [this, &released] {
+                      if (released)
+                          return;
+                      released = true;
+                      setUpdatesEnabled(true);
+                  }};
+    try {
+        wdfWordAppConnect();
+        // Loading shows the engine's window: inside the panel, not on the desktop.
+        platform::dockWindow(FwdfWordHandle, PanelLeft->winId(), PanelLeft->size());
+        FwdfWordDoc = new TWordDocument(this);
+        if (FOnBeforeWordFileOpen)
+            FOnBeforeWordFileOpen(this);
+        engine::Word::Document doc = isTemplate
+            ? FwdfWordApp->Documents().Add(templateArg, false, engine::Word::wdNewBlankDocument, true)
+            : FwdfWordApp->Documents().Open(P);
+        FwdfWordDoc->ConnectTo(doc);
+        FwdfWordDoc->setSaved(true);
+        setWindowTitle(QFileInfo(FwdfWordDoc->Name()).completeBaseName());
+        FwdfFileFullPath = FwdfWordDoc->FullName();
+        result = FwdfFileFullPath;
+        wdfStartHook();
+        FwdfFileOpened = FwdfWordApp->Documents().Count() > 0;
+        wdfSetBtnEnabled(btnPrint, FwdfFileOpened);
+        wdfSetBtnEnabled(btnOverWrite, FwdfFileOpened && !isTemplate);
+        for (auto *b : {btnFileSave, btnZoomDown, btnZoomUp, btnZoomPageWhole, btnZoomPageWidth})
+            wdfSetBtnEnabled(b, FwdfFileOpened);
+        DockWordWindow();
+    } catch (...) {
+        // The new engine holds no document: the form says so, and the engine's
+        // window stays docked so the form remains usable.
+        FwdfFileOpened = false;
+        for (auto *b : {btnPrint, btnOverWrite, btnFileSave, btnZoomDown, btnZoomUp, btnZoomPageWhole, btnZoomPageWidth})
+            wdfSetBtnEnabled(b, false);
+        if (FwdfWordApp && FwdfWordHandle && !platform::isDescendant(FwdfWordHandle, PanelLeft->winId())) {
+            try {
+                DockWordWindow();
+            } catch (...) {
+            }
+        }
+        wdfStartHook();
+        throw;
+    }
+    if (FwdfDlgWordFocused)
+        FwdfWordApp->Activate();
+    lock.release();
+    FwdfWordApp->ScreenRefresh();
+    if (FwdfFileOpened && FOnAfterWordFileOpen)
+        FOnAfterWordFileOpen(this);
+    return result;
+}
+
+bool TqvWordFormEx::CheckFileOpenable(const QString &Path)
+{
+    if (Path.isEmpty())
+        return false;
+    if (!QFileInfo(Path).exists()) { // follows links
+        wdfNotice(this, MsgNotFound, CaptionInfo);
+        return false;
+    }
+    if (FwdfFileOpened && Path == FwdfFileFullPath)
+        return wdfQuestion(this, MsgSamePath, CaptionConfirm) == QMessageBox::Ok;
+    if (platform::isReadOnlyFile(Path))
+        return true;
+    // In use: another engine holds its lock file on it, or another program holds
+    // a lock on the file itself.
+    if (!platform::trialOpen(Path) || engine::LockFile::heldByLiveOwner(Path)) {
+        wdfNotice(this, MsgInUse, CaptionInfo);
+        return false;
+    }
+    return true;
+}
+
+bool TqvWordFormEx::wdfCheckNoFileSaved()
+{
+    if (FwdfFileOpened && !FwdfWordDoc->Saved())
+        return wdfQuestion(this, MsgNotSaved, CaptionConfirm) == QMessageBox::Ok;
+    return true;
+}
+
+void TqvWordFormEx::btnFileOpenClick(QObject *Sender)
+{
+    if (wdfCheckNoFileSaved()) {
+        if (OpenDialog1->nameFilters().isEmpty() || OpenDialog1->nameFilters() == QStringList{QStringLiteral("All Files (*)")}) {
+            if (FwdfWordVersionNo >= 12)
+                OpenDialog1->setNameFilters({QStringLiteral("ワード文書 (*.doc *.docx)"),
+                                             QStringLiteral("ワード文書 (*.doc)"),
+                                             QStringLiteral("ワード文書 (*.docx)")});
+            else
+                OpenDialog1->setNameFilters({QStringLiteral("ワード文書 (*.doc)")});
+        }
+        wdfStopHook(true);
+        if (OpenDialog1->exec() == QDialog::Accepted && !OpenDialog1->selectedFiles().isEmpty()) {
+            const QString chosen = OpenDialog1->selectedFiles().constFirst();
+            QString r;
+            try {
+                r = wdfWordFileOpen(chosen, false);
+            } catch (...) {
+                FwdfFileFullPath.clear();
+                wdfStartHook();
+                throw;
+            }
+            FwdfFileFullPath = r;
+        }
+        wdfStartHook();
+    }
+    if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused)
+        FwdfWordApp->Activate();
+}
+
+void TqvWordFormEx::btnNewDocClick(QObject *Sender)
+{
+    if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused)
+        FwdfWordApp->Activate();
+}
+
+} // namespace wordhost
