@@ -3,6 +3,7 @@
 // toolbar above it, and the wdf API that fills the document from code.
 #include "SpeedButton.h"
 #include "engine/WordApplication.h"
+#include "engine/WordShapes.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -76,6 +77,10 @@ public:
     void setWdfHeaderFooterPrint(bool v) { FwdfHeaderFooterPrint = v; }
     QString wdfFileExt() const { return FwdfFileExt; }
     void setWdfFileExt(const QString &v) { FwdfFileExt = v; }
+    engine::Word::Shape wdfShape() const { return FwdfShape; }
+    void setWdfShape(const engine::Word::Shape &v) { FwdfShape = v; }
+    engine::Word::Range wdfRange() const { return FwdfRange; }
+    void setWdfRange(const engine::Word::Range &v) { FwdfRange = v; }
     TNotifyEvent OnBeforeWordFileOpen() const { return FOnBeforeWordFileOpen; }
     void setOnBeforeWordFileOpen(TNotifyEvent e) { FOnBeforeWordFileOpen = std::move(e); }
     TNotifyEvent OnAfterWordFileOpen() const { return FOnAfterWordFileOpen; }
@@ -98,6 +103,9 @@ public:
     // ---- input hooks
     void wdfStartHook();
     void wdfStopHook(bool MouseHookOnly);
+
+    // ---- text boxes
+    // (declarations of the text-box methods go here)
 
     // ---- toolbar handlers (a derived form may re-declare them and call these)
     virtual void btnFileOpenClick(QObject *Sender);
@@ -151,6 +159,8 @@ protected:
     bool FwdfFileOpened = false;
     bool FwdfHeaderFooterPrint = true;
     int FwdfPrinterNo = -1;
+    engine::Word::Shape FwdfShape;
+    engine::Word::Range FwdfRange;
     TNotifyEvent FOnBeforeWordFileOpen;
     TNotifyEvent FOnAfterWordFileOpen;
     TNotifyEvent FOnBeforeWordFileSave;
