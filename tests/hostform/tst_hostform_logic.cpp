@@ -1,0 +1,128 @@
+// The host form's rules that need no engine: toolbar layout, button states,
+// version numbers, the OS rule, the engine's lock-file format.
+#include "TestForm.h"
+#include "engine/LockFile.h"
+#include "platform/OsInfo.h"
+
+class HostFormLogic : public QObject {
+    Q_OBJECT
+
+    static QList<int> lefts(TestForm &f)
+    {
+        QList<int> out;
+        for (auto *b : {f.btnPrint, f.btnFileOpen, f.btnOverWrite, f.btnFileSave, f.btnZoomDown, f.btnZoomUp,
+                        f.btnZoomPageWhole, f.btnZoomPageWidth, f.btnClose})
+            out << b->x();
+        return out;
+    }
+
+private slots:
+    void cleanup() { platform::setThemesEnabledOverride(std::nullopt); }
+
+    void toolbarDefaultLayout()
+    {
+        platform::setThemesEnabledOverride(false);
+        TestForm f;
+        QCOMPARE(lefts(f), (QList<int>{0, 53, 106, 159, 212, 265, 318, 371, 424}));
+        QCOMPARE(f.btnPrint->width(), 52);
+        QCOMPARE(f.btnPrint->height(), 50);
+        QCOMPARE(f.width(), 726);
+        QCOMPARE(f.height(), 494);
+        QCOMPARE(f.PanelRight->width(), 198);
+        QCOMPARE(f.CoolBar1->height(), 54);
+        QCOMPARE(f.wdfFileExt(), QStringLiteral("doc"));
+        QVERIFY(f.wdfHeaderFooterPrint());
+    }
+
+    void themedButtonsOverlapTheirNeighbour()
+    {
+        platform::setThemesEnabledOverride(true);
+        TestForm f;
+        QCOMPARE(lefts(f), (QList<int>{0, 53, 106, 159, 212, 265, 318, 371, 424}));
+        QCOMPARE(f.btnPrint->width(), 55);
+        // Enabling raises a button above its neighbours, disabling sends it below.
+        f.btnFileOpen->setEnabled(false);
+        f.wdfSetBtnEnabled(f.btnFileOpen, true);
+        QCOMPARE(f.CoolBar1->children().last(), f.btnFileOpen);
+        f.wdfSetBtnEnabled(f.btnFileOpen, false);
+        QVERIFY(!f.btnFileOpen->isEnabled());
+        QCOMPARE(f.CoolBar1->children().first(), f.btnFileOpen);
+    }
+
+    void aButtonShownLaterMovesNoOther()
+    {
+        TestForm f;
+        const QList<int> before = lefts(f);
+        f.btnHelp->setVisible(true);
+        f.btnNewDoc->setVisible(true);
+        QCOMPARE(lefts(f), before);
+    }
+
+    void versionNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("number");
+        QTest::newRow("16.0") << "16.0" << 16;
+        QTest::newRow("14.0") << "14.0" << 14;
+        QTest::newRow("11.0") << "11.0" << 11;
+        QTest::newRow("no digit") << "x12" << 0;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("full-width digits are no digits") << "１２" << 0;
+    }
+    void versionNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, number);
+        QCOMPARE(TestForm::VersionNumberOf(text), number);
+    }
+
+    void beforeVistaRule_data()
+    {
+        QTest::addColumn<bool>("nt");
+        QTest::addColumn<int>("major");
+        QTest::addColumn<int>("minor");
+        QTest::addColumn<bool>("before");
+        QTest::newRow("4.0") << true << 4 << 0 << true;
+        QTest::newRow("5.0") << true << 5 << 0 << true;
+        QTest::newRow("5.1") << true << 5 << 1 << true;
+        QTest::newRow("5.2") << true << 5 << 2 << false;
+        QTest::newRow("6.0") << true << 6 << 0 << false;
+        QTest::newRow("not NT") << false << 4 << 0 << false;
+    }
+    void beforeVistaRule()
+    {
+        QFETCH(bool, nt);
+        QFETCH(int, major);
+        QFETCH(int, minor);
+        QFETCH(bool, before);
+        QCOMPARE(platform::isOsBeforeVista({nt, major, minor}), before);
+        // This system itself is not the NT platform.
+        QVERIFY(!platform::osVersion().ntPlatform);
+    }
+
+    void lockFileRecords_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("profile");
+        QTest::newRow("plain") << QByteArray(",root,box,15.12.2026 05:00,file:///tmp/p;") << true << "box" << "file:///tmp/p";
+        QTest::newRow("escaped comma") << QByteArray("A\\,B,root,box,d,file:///x;") << true << "box" << "file:///x";
+        QTest::newRow("cut short") << QByteArray(",root,box") << false << "" << "";
+        QTest::newRow("empty") << QByteArray() << false << "" << "";
+    }
+    void lockFileRecords()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, valid);
+        QFETCH(QString, host);
+        QFETCH(QString, profile);
+        const auto info = engine::LockFile::parse(content);
+        QCOMPARE(info.valid, valid);
+        QCOMPARE(info.host, host);
+        QCOMPARE(info.profileUrl, profile);
+    }
+};
+
+QTEST_MAIN(HostFormLogic)
+#include "tst_hostform_logic.moc"

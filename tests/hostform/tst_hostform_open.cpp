@@ -1,0 +1,345 @@
+// The host form on the real engine: docking, a fresh engine per open, button
+// states, the close question, the checks before an open, bad files.
+#include "ModalAnswerer.h"
+#include "TestForm.h"
+#include "XEventLog.h"
+#include "engine/LockFile.h"
+#include "engine/WordApplication.h"
+#include "platform/WindowDocking.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
+
+using namespace testsupport;
+
+namespace {
+const QString MsgNotSaved = QStringLiteral("現在の文書は変更されています．変更を破棄してよろしいですか．　　");
+const QString MsgSamePath = QStringLiteral("現在と同名の文書です．置換えてよろしいですか．　　");
+const QString MsgInUse = QStringLiteral("この文書は他の方が使用中です．使用できません．　　");
+const QString MsgNotFound = QStringLiteral("指定した文書が見つかりません．文書名を確認して下さい．　　");
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// Types into the docked engine window with real key events.
+void typeIntoEngine(TestForm &f, const QString &text)
+{
+    const QPoint c = f.PanelLeft->mapToGlobal(f.PanelLeft->rect().center());
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(c.x()), QString::number(c.y()),
+                                                  QStringLiteral("click"), QStringLiteral("1")});
+    QTest::qWait(300);
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+    QTest::qWait(500);
+}
+
+QList<bool> documentButtons(TestForm &f)
+{
+    return {f.btnPrint->isEnabled(), f.btnOverWrite->isEnabled(), f.btnFileSave->isEnabled(),
+            f.btnZoomDown->isEnabled(), f.btnZoomUp->isEnabled(), f.btnZoomPageWhole->isEnabled(),
+            f.btnZoomPageWidth->isEnabled(), f.btnFileOpen->isEnabled()};
+}
+} // namespace
+
+class HostFormOpen : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    // A copy of a fixture under a name with a space, Japanese, '#' and '%'.
+    QString copyOf(const QString &fixture, const QString &name = QStringLiteral("書類 #1 100%.doc"))
+    {
+        const QString p = m_dir.filePath(name);
+        QFile::remove(p);
+        QFile::copy(testData(fixture), p);
+        QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
+        return p;
+    }
+
+private slots:
+    void cleanup()
+    {
+        engine::TWordApplication::setReportedVersion(QStringLiteral("16.0"));
+        QVERIFY(waitUntil([] { return enginePids().isEmpty(); }, 10000));
+    }
+
+    void docksTheEngineAndStartsAFreshOnePerOpen()
+    {
+        const QString doc = copyOf(QStringLiteral("plain.doc"));
+        XEventLog log;
+        pid_t closingPid = 0;
+        {
+            TestForm f;
+            f.setWdfFileFullPath(doc);
+            QVERIFY(f.showAndWait());
+            QVERIFY(f.FwdfFileOpened);
+            QCOMPARE(f.windowTitle(), QStringLiteral("書類 #1 100%"));
+            QCOMPARE(f.wdfFileFullPath(), doc);
+            QCOMPARE(f.wdfWordVersionNo(), 16);
+            QVERIFY(platform::isDescendant(f.wdfWordHandle(), f.PanelLeft->winId()));
+            QCOMPARE(platform::windowGeometry(f.wdfWordHandle()), QRect(QPoint(0, 0), f.PanelLeft->size()));
+            QCOMPARE(documentButtons(f), (QList<bool>{true, true, true, true, true, true, true, true}));
+            QCOMPARE(enginePids().size(), 1);
+
+            // The engine window follows the panel's size.
+            f.resize(900, 600);
+            QVERIFY(waitUntil([&] { return platform::windowGeometry(f.wdfWordHandle()).size() == f.PanelLeft->size(); }, 3000));
+
+            // Every open quits the engine in use and starts a new one.
+            for (int i = 0; i < 2; ++i) {
+                const pid_t before = enginePids().value(0);
+                QCOMPARE(f.wdfWordFileOpen(copyOf(QStringLiteral("plain.doc"), QStringLiteral("other%1.doc").arg(i)), false),
+                         m_dir.filePath(QStringLiteral("other%1.doc").arg(i)));
+                QVERIFY(waitUntil([&] { return !processAlive(before); }, 5000));
+                QCOMPARE(enginePids().size(), 1);
+                QVERIFY(enginePids().value(0) != before);
+                QVERIFY(platform::isDescendant(f.wdfWordHandle(), f.PanelLeft->winId()));
+            }
+
+            // A template gives a new untitled document: nothing to overwrite.
+            QVERIFY(!f.wdfWordFileOpen(copyOf(QStringLiteral("plain.doc"), QStringLiteral("ひな形.DOT")), false).isEmpty());
+            QVERIFY(!f.btnOverWrite->isEnabled());
+            QVERIFY(f.btnPrint->isEnabled() && f.btnFileSave->isEnabled());
+            QVERIFY(!f.wdfWordFileOpen(QStringLiteral("normal.dot"), false).isEmpty());
+            QVERIFY(!f.btnOverWrite->isEnabled());
+            QVERIFY(!f.wdfWordFileOpen(copyOf(QStringLiteral("plain.doc")), true).isEmpty());
+            QVERIFY(!f.btnOverWrite->isEnabled());
+
+            log.watch(platform::rootWindow());
+            log.watch(f.PanelLeft->winId());
+            const auto xid = f.wdfWordHandle();
+            const auto panel = f.PanelLeft->winId();
+            closingPid = enginePids().value(0);
+            QVERIFY(f.close());
+            QVERIFY(!f.isVisible());
+            const auto events = log.drain();
+            // Given back to the desktop before our panel's window is destroyed.
+            int givenBack = -1, panelGone = int(events.size());
+            for (int i = 0; i < events.size(); ++i) {
+                if (events[i].kind == XEventLog::Entry::Reparent && events[i].window == xid && events[i].parent == platform::rootWindow() && givenBack < 0)
+                    givenBack = i;
+                if (events[i].kind == XEventLog::Entry::Destroy && events[i].window == panel)
+                    panelGone = std::min(panelGone, i);
+            }
+            QVERIFY(givenBack >= 0);
+            QVERIFY(givenBack < panelGone);
+        }
+        QVERIFY(!processAlive(closingPid));
+        QCOMPARE(enginePids().size(), 0);
+        QCOMPARE(engineProfileCount(), 0);
+    }
+
+    void closeAsksOnlyAboutRealChanges()
+    {
+        const QString doc = copyOf(QStringLiteral("plain.doc"));
+        const QByteArray original = readAll(doc);
+        {
+            // Unchanged: no question at all.
+            TestForm f;
+            f.setWdfFileFullPath(doc);
+            QVERIFY(f.showAndWait());
+            ModalAnswerer answer([](int, const SeenDialog &) { return QStringLiteral("OK"); });
+            QVERIFY(f.close());
+            QCOMPARE(answer.seen.size(), 0);
+        }
+        TestForm f;
+        f.setWdfFileFullPath(doc);
+        QVERIFY(f.showAndWait());
+        typeIntoEngine(f, QStringLiteral("changed"));
+        QVERIFY(!f.wdfWordDoc()->Saved());
+        const pid_t engine = enginePids().value(0);
+        {
+            ModalAnswerer answer([](int, const SeenDialog &) { return QStringLiteral("キャンセル"); });
+            QVERIFY(!f.close());
+            QCOMPARE(answer.seen.size(), 1);
+            QCOMPARE(answer.seen[0].text, MsgNotSaved);
+            QCOMPARE(answer.seen[0].title, QStringLiteral("確認"));
+            QCOMPARE(answer.seen[0].icon, QMessageBox::NoIcon);
+            QCOMPARE(answer.seen[0].buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("キャンセル")}));
+        }
+        // Cancel keeps everything.
+        QVERIFY(f.isVisible());
+        QVERIFY(f.FwdfFileOpened);
+        QVERIFY(processAlive(engine));
+        QVERIFY(platform::isDescendant(f.wdfWordHandle(), f.PanelLeft->winId()));
+        QVERIFY(!f.wdfWordDoc()->Saved());
+        {
+            ModalAnswerer answer([](int, const SeenDialog &) { return QStringLiteral("OK"); });
+            QVERIFY(f.close());
+            QCOMPARE(answer.seen.size(), 1);
+        }
+        QVERIFY(waitUntil([&] { return !processAlive(engine); }, 5000));
+        QCOMPARE(readAll(doc), original);
+        QVERIFY(f.wdfFileFullPath().isEmpty());
+        QVERIFY(!f.FwdfFileOpened);
+    }
+
+    void checksBeforeAnOpen()
+    {
+        const QString doc = copyOf(QStringLiteral("plain.doc"));
+        TestForm f;
+        f.setWdfFileFullPath(doc);
+        QVERIFY(f.showAndWait());
+        const pid_t engine = enginePids().value(0);
+
+        struct Case {
+            QString path;
+            QString answer;
+            QString text;
+            QString title;
+            bool opens;
+        };
+        const QString other = copyOf(QStringLiteral("plain.doc"), QStringLiteral("other.doc"));
+        const QList<Case> cases{
+            {m_dir.filePath(QStringLiteral("missing.doc")), QStringLiteral("OK"), MsgNotFound, QStringLiteral("情報"), false},
+            {doc, QStringLiteral("キャンセル"), MsgSamePath, QStringLiteral("確認"), false},
+            // The same file under another letter case is another file here.
+            {m_dir.filePath(QStringLiteral("書類 #1 100%.DOC")), QStringLiteral("OK"), MsgNotFound, QStringLiteral("情報"), false},
+        };
+        for (const Case &c : cases) {
+            ModalAnswerer answer([&](int, const SeenDialog &) { return c.answer; });
+            QCOMPARE(f.wdfWordFileOpen(c.path, false).isEmpty(), !c.opens);
+            QCOMPARE(answer.seen.size(), 1);
+            QCOMPARE(answer.seen[0].text, c.text);
+            QCOMPARE(answer.seen[0].title, c.title);
+            QCOMPARE(enginePids().value(0), engine); // nothing was restarted
+        }
+
+        // In use: another program holds a lock on the file.
+        QProcess holder;
+        holder.start(QStringLiteral("flock"), {other, QStringLiteral("sleep"), QStringLiteral("60")});
+        QVERIFY(holder.waitForStarted());
+        QVERIFY(waitUntil([&] { return QProcess::execute(QStringLiteral("flock"), {QStringLiteral("-n"), other, QStringLiteral("true")}) != 0; }, 3000));
+        {
+            ModalAnswerer answer([](int, const SeenDialog &) { return QStringLiteral("OK"); });
+            QVERIFY(f.wdfWordFileOpen(other, false).isEmpty());
+            QCOMPARE(answer.seen.size(), 1);
+            QCOMPARE(answer.seen[0].text, MsgInUse);
+            QCOMPARE(answer.seen[0].title, QStringLiteral("情報"));
+            QCOMPARE(answer.seen[0].buttons, QStringList{QStringLiteral("OK")});
+        }
+        // A read-only file opens without the trial, even while it is held.
+        QFile::setPermissions(other, QFile::ReadOwner);
+        QCOMPARE(f.wdfWordFileOpen(other, false), other);
+        holder.kill();
+        holder.waitForFinished();
+        QFile::setPermissions(other, QFile::ReadOwner | QFile::WriteOwner);
+
+        // In use: another engine has it open and holds its lock file.
+        const QString third = copyOf(QStringLiteral("plain.doc"), QStringLiteral("third.doc"));
+        {
+            engine::TWordApplication elsewhere;
+            elsewhere.Connect();
+            elsewhere.Documents().Open(third);
+            QVERIFY(engine::LockFile::heldByLiveOwner(third));
+            ModalAnswerer answer([](int, const SeenDialog &) { return QStringLiteral("OK"); });
+            QVERIFY(f.wdfWordFileOpen(third, false).isEmpty());
+            QCOMPARE(answer.seen.size(), 1);
+            QCOMPARE(answer.seen[0].text, MsgInUse);
+            // Killed, its lock file stays behind: stale, it must not block an open.
+            ::kill(elsewhere.ProcessId(), SIGKILL);
+            QVERIFY(waitUntil([&] { return !engine::LockFile::heldByLiveOwner(third); }, 5000));
+            elsewhere.Quit();
+        }
+        QCOMPARE(f.wdfWordFileOpen(third, false), third);
+
+        // Same path, answered OK: reopened in a fresh engine.
+        const pid_t before = enginePids().value(0);
+        {
+            ModalAnswerer answer([](int, const SeenDialog &) { return QStringLiteral("OK"); });
+            QCOMPARE(f.wdfWordFileOpen(third, false), third);
+            QCOMPARE(answer.seen.size(), 1);
+        }
+        QVERIFY(enginePids().value(0) != before);
+
+        // Not yet visible, or an empty path: nothing happens.
+        TestForm hidden;
+        QVERIFY(hidden.wdfWordFileOpen(doc, false).isEmpty());
+        QVERIFY(f.wdfWordFileOpen(QString(), false).isEmpty());
+        QVERIFY(f.close());
+    }
+
+    void badFilesEndInTheStandardErrorAndTheFormStaysUsable_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("damaged") << "damaged.doc";
+        QTest::newRow("password") << "password.doc";
+    }
+    void badFilesEndInTheStandardErrorAndTheFormStaysUsable()
+    {
+        QFETCH(QString, fixture);
+        QCoreApplication::setApplicationName(QStringLiteral("HostFormTest"));
+        TestForm f;
+        f.setWdfFileFullPath(copyOf(fixture, fixture));
+        {
+            ModalAnswerer answer([](int, const SeenDialog &) { return QStringLiteral("OK"); });
+            QVERIFY(f.showAndWait());
+            QVERIFY(waitUntil([&] { return !answer.seen.isEmpty(); }, 30000));
+            QCOMPARE(answer.seen[0].title, QStringLiteral("HostFormTest"));
+            QCOMPARE(answer.seen[0].icon, QMessageBox::Critical);
+            QVERIFY(answer.seen[0].text.contains(fixture));
+        }
+        QVERIFY(!f.FwdfFileOpened);
+        QVERIFY(!f.btnPrint->isEnabled());
+        QVERIFY(f.btnFileOpen->isEnabled());
+        QVERIFY(f.updatesEnabled());
+        const QString good = copyOf(QStringLiteral("plain.doc"));
+        QCOMPARE(f.wdfWordFileOpen(good, false), good);
+        QVERIFY(f.FwdfFileOpened);
+        QVERIFY(f.close());
+        QVERIFY(waitUntil([] { return enginePids().isEmpty(); }, 5000));
+    }
+
+    void aDeadEngineNeverKeepsTheFormOpen()
+    {
+        TestForm f;
+        f.setWdfFileFullPath(copyOf(QStringLiteral("plain.doc")));
+        QVERIFY(f.showAndWait());
+        f.wdfWordDoc()->setSaved(false);
+        ::kill(enginePids().value(0), SIGKILL);
+        ModalAnswerer answer([](int, const SeenDialog &) { return QStringLiteral("OK"); });
+        QVERIFY(f.close());
+        QCOMPARE(engineProfileCount(), 0);
+    }
+
+    void olderVersionsOfferOnlyDocFilesAndCancelKeepsThePath()
+    {
+        engine::TWordApplication::setReportedVersion(QStringLiteral("11.0"));
+        const QString doc = copyOf(QStringLiteral("plain.doc"));
+        TestForm f;
+        f.setWdfFileFullPath(doc);
+        QVERIFY(f.showAndWait());
+        QCOMPARE(f.wdfWordVersionNo(), 11);
+        QStringList filters;
+        QTimer::singleShot(500, [&] {
+            if (auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                filters = dlg->nameFilters();
+                dlg->reject();
+            }
+        });
+        f.btnFileOpenClick(f.btnFileOpen);
+        QCOMPARE(filters, QStringList{QStringLiteral("ワード文書 (*.doc)")});
+        QCOMPARE(f.wdfFileFullPath(), doc);
+        QVERIFY(f.close());
+    }
+
+    void twentyOpenCloseCyclesLeaveNothing()
+    {
+        const QString doc = copyOf(QStringLiteral("plain.doc"));
+        TestForm f;
+        for (int i = 0; i < 20; ++i) {
+            f.setWdfFileFullPath(doc);
+            QVERIFY(f.showAndWait());
+            QVERIFY(f.FwdfFileOpened);
+            QVERIFY(f.close());
+        }
+        QVERIFY(waitUntil([] { return enginePids().isEmpty(); }, 5000));
+        QCOMPARE(engineProfileCount(), 0);
+    }
+};
+
+QTEST_MAIN(HostFormOpen)
+#include "tst_hostform_open.moc"

@@ -1,0 +1,20 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <functional>
+#include <sys/types.h>
+
+namespace testsupport {
+
+// Engine processes started by the program `owner` (by default this one), told
+// apart by their private profile folders; other programs' engines are not counted.
+QList<pid_t> enginePids(pid_t owner = 0);
+// Engine profile folders of `owner` still on disk.
+int engineProfileCount(pid_t owner = 0);
+bool processAlive(pid_t pid);
+// Runs the event loop until pred holds or ms have passed.
+bool waitUntil(const std::function<bool()> &pred, int ms);
+QString testData(const QString &name);
+QString binDir();
+
+} // namespace testsupport

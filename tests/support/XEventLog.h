@@ -1,0 +1,26 @@
+#pragma once
+#include <QList>
+#include <cstdint>
+
+namespace testsupport {
+
+// Records, on a connection of its own, the reparent and destroy notifications
+// for the children of the watched windows, in the order the X server sent them.
+class XEventLog {
+public:
+    struct Entry {
+        enum Kind { Reparent, Destroy } kind;
+        std::uint64_t window;
+        std::uint64_t parent; // the new parent for Reparent, the old one for Destroy
+    };
+    XEventLog();
+    ~XEventLog();
+    void watch(std::uint64_t window);
+    QList<Entry> drain();
+
+private:
+    void *m_display = nullptr;
+    QList<Entry> m_entries;
+};
+
+} // namespace testsupport
