@@ -1,0 +1,13 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <sys/types.h>
+
+namespace testsupport {
+
+// The mapped top-level windows of process `pid` whose title is exactly `title`
+// (read as UTF-8 from the window's own name property).
+QList<std::uint64_t> visibleWindows(pid_t pid, const QString &title);
+
+} // namespace testsupport
