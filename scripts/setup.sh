@@ -9,7 +9,7 @@ pkgs=(
   xvfb xauth openbox x11-utils x11-apps xdotool
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
   cups cups-client cups-bsd printer-driver-cups-pdf
-  adwaita-icon-theme procps
+  adwaita-icon-theme procps poppler-utils unzip util-linux
 )
 missing=()
 for p in "${pkgs[@]}"; do
