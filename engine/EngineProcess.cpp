@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include <atomic>
+#include <deque>
+#include <memory>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -22,6 +24,13 @@ namespace engine {
 
 namespace {
 std::atomic<int> g_sequence{0};
+
+// Engines started ahead of time, in the order they were started (UI thread only).
+std::deque<std::unique_ptr<EngineProcess>> &spares()
+{
+    static std::deque<std::unique_ptr<EngineProcess>> s;
+    return s;
+}
 
 bool pidAlive(pid_t pid)
 {
@@ -60,10 +69,44 @@ void EngineProcess::removeStaleProfiles()
     }
 }
 
+void EngineProcess::prestart(int count)
+{
+    while (int(spares().size()) < count) {
+        auto p = std::make_unique<EngineProcess>();
+        p->spawn(false);
+        spares().push_back(std::move(p));
+    }
+}
+
+void EngineProcess::discardPrestarted()
+{
+    spares().clear();
+}
+
+int EngineProcess::prestartedCount()
+{
+    return int(spares().size());
+}
+
 void EngineProcess::start(bool headless)
 {
     if (m_pid > 0)
         throw EngineError(QStringLiteral("エンジンは既に起動しています"));
+    while (!headless && !spares().empty()) {
+        std::unique_ptr<EngineProcess> p = std::move(spares().front());
+        spares().pop_front();
+        if (!p->isRunning())
+            continue;
+        std::swap(m_pid, p->m_pid);
+        std::swap(m_pipe, p->m_pipe);
+        std::swap(m_profile, p->m_profile);
+        return;
+    }
+    spawn(headless);
+}
+
+void EngineProcess::spawn(bool headless)
+{
     const QString prepared = preparedProfileDir();
     removeStaleProfiles();
 

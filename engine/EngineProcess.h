@@ -28,6 +28,13 @@ public:
     // Removes the private profile folder once the process is gone.
     void removeProfile();
 
+    // Starts engine processes ahead of time so that the next connections only have
+    // to attach to them (each is still a process of its own). Those not taken are
+    // ended by discardPrestarted, and in any case with this program.
+    static void prestart(int count);
+    static void discardPrestarted();
+    static int prestartedCount();
+
     // The folder holding every private profile of this user.
     static QString profileRoot();
     // Removes profile folders whose owning program is no longer running.
@@ -35,6 +42,7 @@ public:
     static QString engineBinary();
 
 private:
+    void spawn(bool headless);
     pid_t m_pid = -1;
     QString m_pipe;
     QString m_profile;

@@ -43,6 +43,16 @@ void TWordApplication::setReportedVersion(const QString &version)
     g_reportedVersion = version;
 }
 
+void TWordApplication::PrestartEngines(int count)
+{
+    EngineProcess::prestart(count);
+}
+
+void TWordApplication::DiscardPrestartedEngines()
+{
+    EngineProcess::discardPrestarted();
+}
+
 TWordApplication::TWordApplication(QObject *owner) : QObject(owner) {}
 
 TWordApplication::~TWordApplication() = default;

@@ -89,6 +89,10 @@ public:
     void ArmWatchdog(int ms);
     void DisarmWatchdog();
 
+    // Starts engine processes ahead of the next connections (see EngineProcess).
+    static void PrestartEngines(int count);
+    static void DiscardPrestartedEngines();
+
     static QString reportedVersion();
     // For tests of the older-version branches.
     static void setReportedVersion(const QString &version);

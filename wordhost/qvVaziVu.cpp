@@ -40,6 +40,7 @@ TqvWordFormEx::~TqvWordFormEx()
         } catch (...) {
         }
     }
+    engine::TWordApplication::DiscardPrestartedEngines();
     FormDestroy(this);
     if (ActiveWordForm == this)
         ActiveWordForm = nullptr;

@@ -99,16 +99,19 @@ void TqvWordFormEx::DockWordWindow()
     if (FwdfWordHandle == 0 || !FwdfWordApp)
         return;
     const QSize size = PanelLeft->size();
-    // The engine shows its window itself when a document loads; hidden first, it
-    // takes the docking as a fresh start and maps it again as a child.
-    FwdfWordApp->setVisible(false);
-    platform::dockWindow(FwdfWordHandle, PanelLeft->winId(), size);
-    // A child window has no caption or border; the engine shows it itself so that
-    // it knows the window is visible and paints it.
+    if (!platform::isDescendant(FwdfWordHandle, PanelLeft->winId())) {
+        // The engine shows its window itself when a document loads; hidden first,
+        // it takes the docking as a fresh start and maps it again as a child.
+        FwdfWordApp->setVisible(false);
+        platform::dockWindow(FwdfWordHandle, PanelLeft->winId(), size);
+    }
+    // A child window has no caption or border of its own.
     if (FwdfWordVersionNo >= 12 && !IsOSBeforeVista && window()->isVisible())
         platform::raiseWindow(platform::topLevelOf(winId()));
-    FwdfWordApp->setVisible(true);
     platform::placeWindow(FwdfWordHandle, QRect(QPoint(0, 0), size));
+    platform::raiseWindow(FwdfWordHandle);
+    if (!platform::isWindowMapped(FwdfWordHandle))
+        FwdfWordApp->setVisible(true);
 }
 
 HWND TqvWordFormEx::AttachWordInput(bool Attach)

@@ -30,6 +30,9 @@ void TqvWordFormEx::showEvent(QShowEvent *e)
 void TqvWordFormEx::FormShow(QObject *)
 {
     ActiveWordForm = this;
+    // The document opens in an engine of its own right after this one: both are
+    // started side by side, which saves the user one engine start.
+    engine::TWordApplication::PrestartEngines(FwdfFileFullPath.isEmpty() ? 1 : 2);
     wdfWordAppConnect();
     DockWordWindow();
     wdfSetBtnEnabled(btnPrint, false);
@@ -147,6 +150,7 @@ void TqvWordFormEx::FormCloseQuery(QObject *, bool &CanClose)
         FwdfWordApp->deleteLater();
     if (FwdfWordDoc)
         FwdfWordDoc->deleteLater();
+    engine::TWordApplication::DiscardPrestartedEngines();
     FwdfWordApp = nullptr;
     FwdfWordDoc = nullptr;
     FwdfFileOpened = false;
