@@ -132,6 +132,22 @@ private slots:
         QCOMPARE(engineProfileCount(), 0);
     }
 
+    void shownWithoutADocumentOnlyOffersOpen()
+    {
+        TestForm f;
+        QVERIFY(f.showAndWait());
+        QVERIFY(!f.FwdfFileOpened);
+        QVERIFY(platform::isDescendant(f.wdfWordHandle(), f.PanelLeft->winId()));
+        QCOMPARE(documentButtons(f), (QList<bool>{false, false, false, false, false, false, false, true}));
+        QVERIFY(f.btnNewDoc->isEnabled() && f.btnClose->isEnabled());
+        QCOMPARE(f.windowTitle(), QStringLiteral("qvWordFormEx"));
+        ModalAnswerer answer([](int, const SeenDialog &) { return QStringLiteral("OK"); });
+        QVERIFY(f.close());
+        QCOMPARE(answer.seen.size(), 0);
+        QVERIFY(waitUntil([] { return enginePids().isEmpty(); }, 5000));
+        QCOMPARE(engineProfileCount(), 0);
+    }
+
     void closeAsksOnlyAboutRealChanges()
     {
         const QString doc = copyOf(QStringLiteral("plain.doc"));
