@@ -124,10 +124,13 @@ void TqvWordFormEx::BuildControls()
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    // The same dialog on every desktop, in the form's language.
+    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
     SaveDialog1 = new QFileDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setOption(QFileDialog::ReadOnly, false);
+    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
     PrintDialog1 = nullptr; // made when printing; it needs a printer
 }
 

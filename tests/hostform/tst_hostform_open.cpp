@@ -7,6 +7,7 @@
 #include "engine/WordApplication.h"
 #include "platform/WindowDocking.h"
 
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
@@ -339,6 +340,62 @@ private slots:
         f.btnFileOpenClick(f.btnFileOpen);
         QCOMPARE(filters, QStringList{QStringLiteral("ワード文書 (*.doc)")});
         QCOMPARE(f.wdfFileFullPath(), doc);
+        QVERIFY(f.close());
+    }
+
+    void openButtonOpensTheChosenFileAndForgetsARefusedOne()
+    {
+        const QString first = copyOf(QStringLiteral("plain.doc"));
+        const QString held = copyOf(QStringLiteral("plain.doc"), QStringLiteral("held.doc"));
+        const QString next = copyOf(QStringLiteral("plain.doc"), QStringLiteral("next.doc"));
+        TestForm f;
+        f.setWdfFileFullPath(first);
+        QVERIFY(f.showAndWait());
+        const pid_t engine = enginePids().value(0);
+        QProcess holder;
+        holder.start(QStringLiteral("flock"), {held, QStringLiteral("sleep"), QStringLiteral("60")});
+        QVERIFY(waitUntil([&] { return QProcess::execute(QStringLiteral("flock"), {QStringLiteral("-n"), held, QStringLiteral("true")}) != 0; }, 3000));
+
+        // The file dialog chooses, then the notice about the held file is answered.
+        auto choose = [](const QString &path, QStringList *filters, QStringList *notices) {
+            auto *timer = new QTimer;
+            QObject::connect(timer, &QTimer::timeout, timer, [=] {
+                QWidget *modal = QApplication::activeModalWidget();
+                if (auto *dlg = qobject_cast<QFileDialog *>(modal)) {
+                    *filters = dlg->nameFilters();
+                    // As a user does: the full name typed into the name field, then Enter.
+                    if (auto *name = dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+                        name->setText(path);
+                        QTest::keyClick(name, Qt::Key_Return);
+                    }
+                } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                    *notices << box->text();
+                    box->button(QMessageBox::Ok)->click();
+                }
+            });
+            timer->start(100);
+            return timer;
+        };
+        QStringList filters, notices;
+        QTimer *t = choose(held, &filters, &notices);
+        f.btnFileOpenClick(f.btnFileOpen);
+        QCOMPARE(filters, (QStringList{QStringLiteral("ワード文書 (*.doc *.docx)"), QStringLiteral("ワード文書 (*.doc)"),
+                                       QStringLiteral("ワード文書 (*.docx)")}));
+        QCOMPARE(notices, QStringList{MsgInUse});
+        QVERIFY(f.wdfFileFullPath().isEmpty()); // refused: forgotten, while the old document stays
+        QVERIFY(f.FwdfFileOpened);
+        QCOMPARE(enginePids().value(0), engine);
+        delete t;
+
+        notices.clear();
+        t = choose(next, &filters, &notices);
+        f.btnFileOpenClick(f.btnFileOpen);
+        delete t;
+        QCOMPARE(f.wdfFileFullPath(), next);
+        QVERIFY(notices.isEmpty());
+        QVERIFY(enginePids().value(0) != engine);
+        holder.kill();
+        holder.waitForFinished();
         QVERIFY(f.close());
     }
 
