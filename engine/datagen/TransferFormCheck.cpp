@@ -2,7 +2,7 @@
 #include "FormFields.h"
 #include "FormLayout.h"
 #include "PageSetup.h"
-#include "RequestRecorder.h"
+#include "engine/uno/RefusingInteractionHandler.h"
 #include "TransferForm.h"
 
 #include <com/sun/star/awt/Size.hpp>
@@ -119,7 +119,7 @@ QSet<QString> headerTexts(const QList<Reference<drawing::XShape>> &shapes, const
 
 void checkTransferForm(UnoSession &session, const QString &path)
 {
-    rtl::Reference<RequestRecorder> asked(new RequestRecorder);
+    rtl::Reference<engine::uno::RefusingInteractionHandler> asked(new engine::uno::RefusingInteractionHandler);
     OpenDoc doc = loadDocument(session, path, asked.get());
     if (doc.isNull())
         throw EngineError(QStringLiteral("%1 を読み込めません（%2）").arg(path, asked->requests().join(QLatin1Char(','))));

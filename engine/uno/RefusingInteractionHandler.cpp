@@ -18,6 +18,7 @@ void RefusingInteractionHandler::handle(const Reference<task::XInteractionReques
         const Any what = request->getRequest();
         uno::Exception e;
         m_last = (what >>= e) && !e.Message.isEmpty() ? toQ(e.Message) : toQ(what.getValueTypeName());
+        m_requests.append(toQ(what.getValueTypeName()));
     }
     const auto continuations = request->getContinuations();
     for (const auto &c : continuations) {
@@ -33,6 +34,21 @@ QString RefusingInteractionHandler::lastRequest() const
 {
     std::lock_guard lock(m_mutex);
     return m_last;
+}
+
+QStringList RefusingInteractionHandler::requests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+bool RefusingInteractionHandler::asked(const QString &typeNamePart) const
+{
+    std::lock_guard lock(m_mutex);
+    for (const QString &r : m_requests)
+        if (r.contains(typeNamePart))
+            return true;
+    return false;
 }
 
 } // namespace engine::uno

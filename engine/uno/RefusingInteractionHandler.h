@@ -4,6 +4,7 @@
 #include <com/sun/star/task/XInteractionHandler.hpp>
 #include <cppuhelper/implbase1.hxx>
 
+#include <QStringList>
 #include <mutex>
 
 namespace engine::uno {
@@ -14,11 +15,16 @@ namespace engine::uno {
 class RefusingInteractionHandler : public cppu::WeakImplHelper1<css::task::XInteractionHandler> {
 public:
     void SAL_CALL handle(const Reference<css::task::XInteractionRequest> &request) override;
+    // The message of the last question, or its type name where it has none.
     QString lastRequest() const;
+    // The type names of every question, in the order asked.
+    QStringList requests() const;
+    bool asked(const QString &typeNamePart) const;
 
 private:
     mutable std::mutex m_mutex;
     QString m_last;
+    QStringList m_requests;
 };
 
 } // namespace engine::uno
