@@ -9,6 +9,8 @@ namespace uno { class UnoSession; }
 
 namespace Word {
 
+class Shapes;
+
 // Word's SaveChanges values for Close.
 enum WdSaveOptions { wdDoNotSaveChanges = 0, wdSaveChanges = -1, wdPromptToSaveChanges = -2 };
 
@@ -27,6 +29,11 @@ public:
     // asks here: omitted or wdDoNotSaveChanges discards changes, wdSaveChanges
     // stores them first.
     void Close(std::optional<int> saveChanges = std::nullopt);
+    // The shapes of the body (WordShapes.h).
+    Word::Shapes Shapes() const;
+    // Writes a copy in the engine's filter (the file format) named; the document
+    // stays where it is and keeps its modified state.
+    void SaveCopyAs(const QString &path, const QString &filterName) const;
 
     struct Impl;
     std::shared_ptr<Impl> d;

@@ -105,7 +105,20 @@ public:
     void wdfStopHook(bool MouseHookOnly);
 
     // ---- text boxes
-    // (declarations of the text-box methods go here)
+    // A box is the 1-based Item of the document's shapes, or in the SP forms the
+    // shape's name. Put returns whether the text was written; PutEx sets the
+    // typeface, size, alignment (1 left, 2 centre, 3 right, 5 distributed, any
+    // other justified) and exact line pitch first, and once the box is found an
+    // engine error in those steps reaches the caller. Get returns the text
+    // without its final paragraph mark, "" on any failure.
+    bool wdfPutTextBox(int Item, const QString &StrText);
+    bool wdfPutTextBoxSP(const QString &Item, const QString &StrText);
+    bool wdfPutTextBoxEx(int Item, int LineSpace, int FontSize, const QString &FontName, int Alignment,
+                         const QString &StrText);
+    bool wdfPutTextBoxExSP(const QString &Item, int LineSpace, int FontSize, const QString &FontName,
+                           int Alignment, const QString &StrText);
+    QString wdfGetTextBoxText(int Item);
+    QString wdfGetTextBoxTextSP(const QString &Item);
 
     // ---- toolbar handlers (a derived form may re-declare them and call these)
     virtual void btnFileOpenClick(QObject *Sender);

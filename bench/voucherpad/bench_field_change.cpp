@@ -1,0 +1,132 @@
+// One change of the subscriber field of the transfer form (two formatted text
+// boxes written), from the change until the engine holds the new text, against
+// the same engine calls made from python-uno on an engine of its own.
+//
+//   voucherpad_bench [iterations] [gap ms]
+#include "Application.h"
+#include "Unit1.h"
+#include "VoucherPadUnit.h"
+#include "engine/EngineProfile.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int Warmup = 5;
+
+struct Stats {
+    double median = 0, p95 = 0;
+};
+
+Stats statsOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    if (v.empty())
+        return {};
+    const auto at = [&](double q) { return v[std::min(v.size() - 1, std::size_t(q * double(v.size() - 1) + 0.5))]; };
+    return {at(0.5), at(0.95)};
+}
+
+void pause(int ms)
+{
+    QDeadlineTimer d(ms);
+    while (!d.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+}
+
+bool waitFor(const std::function<bool()> &pred, int ms)
+{
+    QDeadlineTimer d(ms);
+    while (!pred()) {
+        if (d.hasExpired())
+            return false;
+        pause(20);
+    }
+    return true;
+}
+
+// The same texts as the python side: two names of one length in turn.
+QString sampleText(int i)
+{
+    return i % 2 ? QStringLiteral("株式会社ベンチ商事%1").arg(i % 1000, 3, 10, QLatin1Char('0'))
+                 : QStringLiteral("東西ベンチ株式会社%1").arg(i % 1000, 3, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    wordhost::TApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("voucherpad_bench"));
+    const int iterations = argc > 1 ? std::max(1, atoi(argv[1])) : 101;
+    const int gapMs = argc > 2 ? std::max(0, atoi(argv[2])) : 100;
+
+    std::vector<double> ours;
+    bool oursVerified = false;
+    {
+        TForm1 launcher;
+        launcher.show();
+        auto *form = new TqvWordFormEx2(&launcher);
+        form->setWdfFileFullPath(QStringLiteral("帳票入力の例.doc"));
+        form->show();
+        if (!waitFor([&] { return !form->Edit2->text().isEmpty() && form->wdfGetTextBoxText(5) == form->Edit2->text(); }, 120000)) {
+            fprintf(stderr, "the form did not fill the template\n");
+            return 1;
+        }
+        pause(1000);
+        QElapsedTimer t;
+        for (int i = 0; i < Warmup + iterations; ++i) {
+            const QString text = sampleText(i);
+            t.start();
+            form->Edit2->setText(text); // the change handler writes both boxes before it returns
+            const double ms = double(t.nsecsElapsed()) / 1e6;
+            if (i >= Warmup)
+                ours.push_back(ms);
+            pause(gapMs);
+        }
+        const QString last = sampleText(Warmup + iterations - 1);
+        oursVerified = form->wdfGetTextBoxText(4) == last && form->wdfGetTextBoxText(5) == last
+            && form->wdfWordDoc()->Saved();
+        form->close();
+        delete form;
+    }
+
+    QProcess py;
+    py.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral(VOUCHERPAD_BENCH_DIR "/field_change.py"),
+              QStringLiteral("--template"), QCoreApplication::applicationDirPath() + QStringLiteral("/帳票入力の例.doc"),
+              QStringLiteral("--profile"), engine::preparedProfileDir(),
+              QStringLiteral("--iterations"), QString::number(iterations),
+              QStringLiteral("--warmup"), QString::number(Warmup),
+              QStringLiteral("--gap-ms"), QString::number(gapMs)});
+    if (!py.waitForFinished(600000) || py.exitCode() != 0) {
+        fprintf(stderr, "the python-uno side failed\n");
+        return 1;
+    }
+    const QJsonObject result = QJsonDocument::fromJson(py.readAllStandardOutput().trimmed()).object();
+    std::vector<double> theirs;
+    for (const auto &v : result.value(QStringLiteral("samples")).toArray())
+        theirs.push_back(v.toDouble());
+
+    const Stats a = statsOf(ours), b = statsOf(theirs);
+    printf("Edit2 change, %d changes after %d warm-up, %d ms apart\n", iterations, Warmup, gapMs);
+    printf("%-34s %10s %10s\n", "", "median", "p95");
+    printf("%-34s %8.2f ms %8.2f ms   %s\n", "VoucherPad (C++ engine layer)", a.median, a.p95, oursVerified ? "verified" : "NOT VERIFIED");
+    printf("%-34s %8.2f ms %8.2f ms   %s\n", "python-uno, same engine calls", b.median, b.p95,
+           result.value(QStringLiteral("verified")).toBool() ? "verified" : "NOT VERIFIED");
+    printf("%-34s %10.2f %10.2f\n", "ratio VoucherPad / python-uno", a.median / b.median, a.p95 / b.p95);
+    return oursVerified && result.value(QStringLiteral("verified")).toBool() ? 0 : 1;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Private to the engine layer: what the shape and range handles hold.
+#include "../WordShapes.h"
+#include "UnoSession.h"
+
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
+#include <com/sun/star/beans/XPropertyState.hpp>
+#include <com/sun/star/drawing/XShape.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
+
+namespace engine {
+
+// The whole text of a text frame or of a drawing shape.
+struct Word::Range::Impl {
+    std::weak_ptr<uno::UnoSession> session;
+    uno::Reference<uno::css::text::XText> text;
+    // One cursor, spread over the whole text again for each use, and its
+    // property interfaces: each is asked of the engine once.
+    uno::Reference<uno::css::text::XTextCursor> cursor;
+    uno::Reference<uno::css::beans::XMultiPropertySet> properties;
+    uno::Reference<uno::css::beans::XPropertyState> states;
+};
+
+struct Word::Shape::Impl {
+    std::weak_ptr<uno::UnoSession> session;
+    uno::Reference<uno::css::drawing::XShape> shape;
+    // The shape's text, once asked for: it lives as long as the shape, and the
+    // steps of a formatted write each take it afresh from the shape.
+    std::shared_ptr<Word::Range::Impl> range;
+};
+
+namespace uno {
+
+// The session behind a handle; EngineError once the engine has gone.
+inline std::shared_ptr<UnoSession> liveOrThrow(const std::weak_ptr<UnoSession> &w)
+{
+    auto s = w.lock();
+    if (!s)
+        throw EngineError(QStringLiteral("文書はもう開かれていません．"));
+    return s;
+}
+
+Word::Range makeRange(const std::weak_ptr<UnoSession> &s, const Reference<css::text::XText> &text);
+
+} // namespace uno
+} // namespace engine

@@ -1,0 +1,518 @@
+// The transfer form on the real template in the real engine: its fields, what
+// each change writes into the template's boxes, the keys, and closing.
+#include "DocxXml.h"
+#include "EngineProcesses.h"
+#include "ModalAnswerer.h"
+#include "ShapeFixture.h"
+#include "Unit1.h"
+#include "VoucherPadUnit.h"
+#include "engine/WordShapes.h"
+
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace testsupport;
+using engine::Word::Range;
+
+namespace {
+
+const QString Gothic = QStringLiteral("ＭＳ Ｐゴシック");
+const QString FieldGothic = QStringLiteral("ＭＳ ゴシック");
+const QString Mincho = QStringLiteral("ＭＳ 明朝");
+const QString Template = QStringLiteral("帳票入力の例.doc");
+const QColor Cyan(0xBF, 0xFD, 0xFF);
+
+enum class Input { Keys, InputMethod, Paste };
+
+// Characters as an input method hands them over: how Japanese text arrives.
+void commit(QWidget *w, const QString &text)
+{
+    QInputMethodEvent e;
+    e.setCommitString(text);
+    QApplication::sendEvent(w, &e);
+}
+
+// A key press that types `text`, whatever key it is.
+void typeChar(QWidget *w, const QString &text)
+{
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &release);
+}
+
+void clearByKeys(QLineEdit *e)
+{
+    e->setFocus();
+    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(e, Qt::Key_Backspace);
+}
+
+// Latin text by key presses, anything else through the input method.
+void typeInto(QLineEdit *e, const QString &text)
+{
+    bool latin = true;
+    for (QChar c : text)
+        latin = latin && c.unicode() < 0x80;
+    if (latin)
+        QTest::keyClicks(e, text);
+    else
+        commit(e, text);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Input)
+
+class TransferForm : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    TForm1 *m_launcher = nullptr;
+    TqvWordFormEx2 *m_form = nullptr;
+    ModalAnswerer *m_answerer = nullptr;
+
+    QLineEdit *edit(int n) const { return m_form->findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(n)); }
+    engine::Word::Document doc() const { return m_form->wdfWordDoc()->document(); }
+    Range box(int index) const { return doc().Shapes().Item(index).TextFrame().TextRange(); }
+
+    // What the template's boxes must hold for the fields' present texts, by index.
+    QMap<int, QString> expectedBoxes() const
+    {
+        const auto t = [this](int n) { return edit(n)->text(); };
+        bool ok = false;
+        const int amount = t(1).toInt(&ok);
+        const QString amountText = ok && amount > 0 ? QChar(0x5C) + QString::number(amount) : QStringLiteral(" ");
+        return {
+            {1, amountText},
+            {2, t(4) + QLatin1Char(' ') + t(5) + QLatin1Char('\r') + t(6) + QStringLiteral("\r\u3000\u3000 ") + t(7)},
+            {4, t(2)},
+            {5, t(2)},
+            {6, t(4) + QLatin1Char('\r') + t(5) + QLatin1Char('\r') + t(6) + QStringLiteral("\r     ") + t(7)},
+            {7, t(8)},
+            {8, amountText},
+            {9, t(3)},
+        };
+    }
+
+    void verifyBoxes()
+    {
+        const auto expected = expectedBoxes();
+        for (auto it = expected.begin(); it != expected.end(); ++it)
+            QCOMPARE(m_form->wdfGetTextBoxText(it.key()), it.value());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(QFile::exists(binDir() + QLatin1Char('/') + Template));
+        m_answerer = new ModalAnswerer([](int, const SeenDialog &) { return QStringLiteral("OK"); });
+        m_launcher = new TForm1;
+        m_launcher->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_launcher));
+        m_form = new TqvWordFormEx2(m_launcher);
+        m_form->setWdfFileFullPath(Template);
+        m_form->show();
+        QVERIFY(waitUntil([this] { return m_form->wdfGetTextBoxText(1) == QStringLiteral("\\31500"); }, 90000));
+        QVERIFY(waitUntil([this] { return m_form->wdfGetTextBoxText(7) == QStringLiteral("03-1234-5678"); }, 10000));
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_form;
+        delete m_launcher;
+        delete m_answerer;
+        QVERIFY(waitUntil([] { return enginePids().isEmpty(); }, 15000));
+    }
+
+    void theFormAndItsPanels()
+    {
+        QCOMPARE(m_form->size(), QSize(984, 613));
+        QCOMPARE(m_form->PanelRight->width(), 286);
+        QCOMPARE(m_form->PanelLeft->size(), QSize(698, 559));
+        // Centred over the launcher; both carry the same decorations.
+        const QPoint offCentre = m_form->geometry().center() - m_launcher->geometry().center();
+        QVERIFY2(offCentre.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
+        QCOMPARE(m_form->windowTitle(), QStringLiteral("帳票入力の例"));
+    }
+
+    void controls_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<bool>("imeOpen");
+        const QString right = QStringLiteral("PanelRight"), group = QStringLiteral("GroupBox1");
+        const auto row = [](const char *name, const QString &parent, QRect r, const QString &caption,
+                            const QString &family = {}, bool ime = true) {
+            QTest::newRow(name) << QString::fromLatin1(name) << parent << r << caption << family << ime;
+        };
+        row("CheckBox1", right, {20, 48, 126, 17}, QStringLiteral("帳票元図の印刷"));
+        row("Panel1", right, {9, 81, 64, 24}, QStringLiteral("金額"));
+        row("Edit1", right, {74, 82, 80, 21}, {}, Gothic, false);
+        row("Panel2", right, {9, 107, 64, 24}, QStringLiteral("加入者名"));
+        row("Edit2", right, {74, 108, 198, 21}, {}, Gothic, true);
+        row("GroupBox1", right, {5, 142, 271, 193}, QStringLiteral(" 払込人住所氏名 "));
+        row("Panel4", group, {3, 25, 66, 24}, QStringLiteral("郵便番号"));
+        row("Panel5", group, {3, 51, 66, 24}, QStringLiteral("住所１"));
+        row("Panel6", group, {3, 76, 66, 24}, QStringLiteral("住所２"));
+        row("Panel7", group, {3, 102, 66, 24}, QStringLiteral("団体名"));
+        row("Panel8", group, {3, 127, 66, 24}, QStringLiteral("氏名"));
+        row("Panel9", group, {3, 153, 66, 24}, QStringLiteral("電話番号"));
+        row("Edit3", group, {70, 26, 80, 21}, {}, FieldGothic, false);
+        row("Edit4", group, {70, 52, 197, 21}, {}, FieldGothic, true);
+        row("Edit5", group, {70, 78, 197, 21}, {}, FieldGothic, true);
+        row("Edit6", group, {70, 103, 196, 21}, {}, FieldGothic, true);
+        row("Edit7", group, {70, 128, 158, 21}, {}, FieldGothic, true);
+        row("Edit8", group, {70, 154, 110, 21}, {}, FieldGothic, false);
+    }
+
+    void controls()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, parent);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, caption);
+        QFETCH(QString, family);
+        QFETCH(bool, imeOpen);
+        auto *w = m_form->findChild<QWidget *>(name);
+        QVERIFY(w);
+        QCOMPARE(w->parentWidget()->objectName(), parent);
+        QCOMPARE(w->geometry(), geometry);
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            QCOMPARE(label->text(), caption);
+            QCOMPARE(label->frameShadow(), QFrame::Sunken);
+            QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        } else if (auto *box = qobject_cast<QGroupBox *>(w)) {
+            QCOMPARE(box->title(), caption);
+        } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
+            QCOMPARE(check->text(), caption);
+            QVERIFY(!check->isChecked());
+        } else {
+            QCOMPARE(w->font().family(), family);
+            QCOMPARE(w->font().pixelSize(), 13);
+            QCOMPARE(w->testAttribute(Qt::WA_InputMethodEnabled), imeOpen);
+        }
+    }
+
+    void tabOrder()
+    {
+        QStringList order;
+        QWidget *w = m_form->CheckBox1;
+        do {
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && w->window() == m_form)
+                order << w->objectName();
+            w = w->nextInFocusChain();
+        } while (w != m_form->CheckBox1);
+        QCOMPARE(order.mid(0, 9), (QStringList{QStringLiteral("CheckBox1"), QStringLiteral("Edit1"), QStringLiteral("Edit2"),
+                                               QStringLiteral("Edit3"), QStringLiteral("Edit4"), QStringLiteral("Edit5"),
+                                               QStringLiteral("Edit6"), QStringLiteral("Edit7"), QStringLiteral("Edit8")}));
+        QCOMPARE(order.size(), 9);
+    }
+
+    void theDefaultsGoIntoTheDocumentOnActivation()
+    {
+        QCOMPARE(edit(1)->text(), QStringLiteral("31500"));
+        QVERIFY(!edit(2)->text().isEmpty());
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{3}-\\d{4}$")).match(edit(3)->text()).hasMatch());
+        QVERIFY(!edit(4)->text().isEmpty());
+        QVERIFY(!edit(5)->text().isEmpty());
+        QCOMPARE(edit(6)->text(), QStringLiteral("□□□□ソフト株式会社"));
+        QCOMPARE(edit(7)->text(), QStringLiteral("□□\u3000□"));
+        QCOMPARE(edit(8)->text(), QStringLiteral("03-1234-5678"));
+        QCOMPARE(m_form->focusWidget(), edit(1));
+        QCOMPARE(edit(1)->palette().color(QPalette::Base), Cyan);
+        QCOMPARE(edit(2)->palette().color(QPalette::Base), QColor(Qt::white));
+        verifyBoxes();
+        QVERIFY(doc().Saved());
+        QVERIFY(m_answerer->seen.isEmpty());
+    }
+
+    void realKeysReachTheFieldWhereverThePointerRests()
+    {
+        const auto xdotool = [](const QStringList &args) { return QProcess::execute(QStringLiteral("xdotool"), args); };
+        const auto at = [](QWidget *w) {
+            const QPoint p = w->mapToGlobal(w->rect().center());
+            return QStringList{QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())};
+        };
+        const QStringList overEngine = at(m_form->PanelLeft);
+        const QStringList click{QStringLiteral("click"), QStringLiteral("1")};
+        const QStringList type{QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40")};
+
+        // Right after the activation, with the pointer over the docked engine.
+        QCOMPARE(xdotool(overEngine + QStringList{QStringLiteral("key"), QStringLiteral("End"), QStringLiteral("BackSpace")}
+                         + type + QStringList{QStringLiteral("9x8")}),
+                 0);
+        QVERIFY(waitUntil([this] { return edit(1)->text() == QStringLiteral("315098"); }, 5000));
+        QVERIFY(waitUntil([this] { return m_form->wdfGetTextBoxText(1) == QStringLiteral("\\315098"); }, 5000));
+
+        // After a click into the engine, a click back into the same field.
+        QCOMPARE(xdotool(overEngine + click), 0);
+        QTest::qWait(700);
+        QCOMPARE(xdotool(at(edit(1)) + click), 0);
+        QTest::qWait(300); // the click reaches the form before the keys
+        QCOMPARE(xdotool(QStringList{QStringLiteral("key"), QStringLiteral("End")} + overEngine + type
+                         + QStringList{QStringLiteral("7")}),
+                 0);
+        QVERIFY(waitUntil([this] { return edit(1)->text() == QStringLiteral("3150987"); }, 5000));
+        QVERIFY(doc().Saved());
+        edit(1)->setText(QStringLiteral("31500"));
+    }
+
+    void typingIntoAFieldFillsItsBoxes_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("amount") << 1 << QStringLiteral("4200");
+        QTest::newRow("subscriber") << 2 << QStringLiteral("東西商事株式会社");
+        QTest::newRow("postal code") << 3 << QStringLiteral("530-0001");
+        QTest::newRow("address 1") << 4 << QStringLiteral("大阪府大阪市北区梅田一丁目１番");
+        QTest::newRow("address 2") << 5 << QStringLiteral("梅田センタービル２０階");
+        QTest::newRow("organisation") << 6 << QStringLiteral("有限会社見本");
+        QTest::newRow("name") << 7 << QStringLiteral("見本\u3000花子");
+        QTest::newRow("telephone") << 8 << QStringLiteral("06-9876-5432");
+    }
+
+    void typingIntoAFieldFillsItsBoxes()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, typed);
+        doc().setSaved(false);
+        clearByKeys(edit(field));
+        typeInto(edit(field), typed);
+        QCOMPARE(edit(field)->text(), typed);
+        // Every box, so that a change reaching a wrong box shows too.
+        verifyBoxes();
+        QVERIFY(doc().Saved());
+    }
+
+    void theSavedFileHoldsWhatTheFieldsSay()
+    {
+        const QString docx = m_dir.filePath(QStringLiteral("写し.docx"));
+        doc().SaveCopyAs(docx, QStringLiteral("MS Word 2007 XML"));
+        const auto boxes = docxxml::textBoxes(docx);
+        const auto expected = expectedBoxes();
+        for (auto it = expected.begin(); it != expected.end(); ++it) {
+            const QString name = doc().Shapes().Item(it.key()).Name();
+            QStringList lines;
+            for (const auto &p : boxes.value(name))
+                lines << p.text;
+            QCOMPARE(lines.join(QLatin1Char('\r')), it.value());
+        }
+        const auto check = [&](int index, const QString &face, const QString &halfPoints, const QString &pitch,
+                               const QStringList &alignments) {
+            const auto paragraphs = boxes.value(doc().Shapes().Item(index).Name());
+            QVERIFY(!paragraphs.isEmpty());
+            for (const auto &p : paragraphs) {
+                QCOMPARE(p.ascii, face);
+                QCOMPARE(p.eastAsia, face);
+                QCOMPARE(p.sz, halfPoints);
+                QCOMPARE(p.lineRule, QStringLiteral("exact"));
+                QCOMPARE(p.line, pitch);
+                QVERIFY2(alignments.contains(p.jc), qPrintable(p.jc));
+            }
+        };
+        check(4, Gothic, QStringLiteral("24"), QStringLiteral("240"), {QStringLiteral("center")});
+        check(5, Gothic, QStringLiteral("18"), QStringLiteral("240"), {QStringLiteral("center")});
+        check(2, Mincho, QStringLiteral("16"), QStringLiteral("200"), {QString(), QStringLiteral("left"), QStringLiteral("start")});
+    }
+
+    void theSubscriberAndPayerBoxesAreFormatted_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<float>("size");
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<float>("pitch");
+        QTest::newRow("subscriber") << 4 << Gothic << 12.0f << int(engine::Word::wdAlignParagraphCenter) << 12.0f;
+        QTest::newRow("subscriber, small") << 5 << Gothic << 9.0f << int(engine::Word::wdAlignParagraphCenter) << 12.0f;
+        QTest::newRow("payer") << 2 << Mincho << 8.0f << int(engine::Word::wdAlignParagraphLeft) << 10.0f;
+    }
+
+    void theSubscriberAndPayerBoxesAreFormatted()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, face);
+        QFETCH(float, size);
+        QFETCH(int, alignment);
+        QFETCH(float, pitch);
+        const Range r = box(index);
+        QCOMPARE(r.Font().Name(), face);
+        QCOMPARE(r.Font().NameFarEast(), face);
+        QCOMPARE(r.Font().Size(), size);
+        QCOMPARE(r.ParagraphFormat().Alignment(), alignment);
+        QCOMPARE(r.Paragraphs().LineSpacingRule(), int(engine::Word::wdLineSpaceExactly));
+        QCOMPARE(r.Paragraphs().LineSpacing(), pitch);
+    }
+
+    void theAmount_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("empty") << QString() << QStringLiteral(" ");
+        QTest::newRow("zero") << QStringLiteral("0") << QStringLiteral(" ");
+        QTest::newRow("zeros") << QStringLiteral("000") << QStringLiteral(" ");
+        QTest::newRow("leading zeros") << QStringLiteral("00100") << QStringLiteral("\\100");
+        QTest::newRow("largest") << QStringLiteral("2147483647") << QStringLiteral("\\2147483647");
+        QTest::newRow("one beyond") << QStringLiteral("2147483648") << QStringLiteral(" ");
+        QTest::newRow("far beyond") << QStringLiteral("99999999999999999999") << QStringLiteral(" ");
+        QTest::newRow("plain") << QStringLiteral("31500") << QStringLiteral("\\31500");
+    }
+
+    void theAmount()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, written);
+        clearByKeys(edit(1));
+        QTest::keyClicks(edit(1), text);
+        QCOMPARE(edit(1)->text(), text);
+        QCOMPARE(m_form->wdfGetTextBoxText(1), written);
+        QCOMPARE(m_form->wdfGetTextBoxText(8), written);
+        QVERIFY(doc().Saved());
+    }
+
+    void enterMovesThroughTheFields_data()
+    {
+        QTest::addColumn<bool>("back");
+        QTest::addColumn<QList<int>>("visited");
+        QTest::newRow("Enter") << false << QList<int>{2, 3, 4, 5, 6, 7, 8, 1, 2};
+        QTest::newRow("Shift+Enter") << true << QList<int>{8, 7, 6, 5, 4, 3, 2, 1, 8};
+    }
+
+    void enterMovesThroughTheFields()
+    {
+        QFETCH(bool, back);
+        QFETCH(QList<int>, visited);
+        const auto texts = [this] {
+            QStringList t;
+            for (int i = 1; i <= 8; ++i)
+                t << edit(i)->text();
+            return t;
+        };
+        const QStringList before = texts();
+        edit(1)->setFocus();
+        QCOMPARE(m_form->focusWidget(), edit(1));
+        for (int n : visited) {
+            QWidget *from = m_form->focusWidget();
+            QTest::keyClick(from, Qt::Key_Return, back ? Qt::ShiftModifier : Qt::NoModifier);
+            QCOMPARE(m_form->focusWidget(), edit(n));
+            QCOMPARE(edit(n)->palette().color(QPalette::Base), Cyan);
+            QCOMPARE(from->palette().color(QPalette::Base), QColor(Qt::white));
+        }
+        // The key itself went nowhere.
+        QCOMPARE(texts(), before);
+        QVERIFY(m_form->isVisible());
+    }
+
+    void whatEachFieldLetsIn_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<Input>("input");
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<QString>("kept");
+        for (int f : {1, 3, 8}) {
+            QTest::addRow("Edit%d full-width digit typed", f) << f << Input::Keys << QStringLiteral("１") << QString();
+            QTest::addRow("Edit%d full-width digit from the input method", f) << f << Input::InputMethod << QStringLiteral("１") << QString();
+            QTest::addRow("Edit%d pasted mix", f) << f << Input::Paste << QStringLiteral("1２ab3") << QStringLiteral("13");
+            QTest::addRow("Edit%d letters typed", f) << f << Input::Keys << QStringLiteral("a") << QString();
+        }
+        QTest::newRow("Edit1 hyphen") << 1 << Input::Keys << QStringLiteral("-") << QString();
+        QTest::newRow("Edit3 hyphen") << 3 << Input::Keys << QStringLiteral("-") << QStringLiteral("-");
+        QTest::newRow("Edit8 hyphen pasted") << 8 << Input::Paste << QStringLiteral("03-1") << QStringLiteral("03-1");
+        QTest::newRow("Edit1 digits") << 1 << Input::Keys << QStringLiteral("7") << QStringLiteral("7");
+        QTest::newRow("Edit2 anything") << 2 << Input::Keys << QStringLiteral("１a-") << QStringLiteral("１a-");
+        QTest::newRow("Edit4 input method") << 4 << Input::InputMethod << QStringLiteral("１丁目") << QStringLiteral("１丁目");
+    }
+
+    void whatEachFieldLetsIn()
+    {
+        QFETCH(int, field);
+        QFETCH(Input, input);
+        QFETCH(QString, offered);
+        QFETCH(QString, kept);
+        QLineEdit *e = edit(field);
+        clearByKeys(e);
+        switch (input) {
+        case Input::Keys:
+            for (QChar c : offered)
+                typeChar(e, c);
+            break;
+        case Input::InputMethod:
+            commit(e, offered);
+            break;
+        case Input::Paste:
+            QGuiApplication::clipboard()->setText(offered);
+            QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+            break;
+        }
+        QCOMPARE(e->text(), kept);
+        verifyBoxes();
+        // Backspace passes every filter.
+        if (!kept.isEmpty()) {
+            QTest::keyClick(e, Qt::Key_Backspace);
+            QCOMPARE(e->text(), kept.chopped(1));
+        }
+    }
+
+    void anEngineErrorEndsInTheStandardMessage()
+    {
+        // A document whose second shape is a line: the formatted payer block
+        // fails there once the box has been found.
+        const QString fixture = m_dir.filePath(QStringLiteral("線の入った文書.odt"));
+        shapefixture::writeShapeDocument(fixture);
+        const qsizetype seenBefore = m_answerer->seen.size();
+        auto *other = new TqvWordFormEx2(m_launcher);
+        other->setWdfFileFullPath(fixture);
+        other->show();
+        // The defaults of the four payer fields, one message each.
+        QVERIFY(waitUntil([&] { return m_answerer->seen.size() >= seenBefore + 4; }, 90000));
+        QTest::qWait(500);
+        QCOMPARE(m_answerer->seen.size(), seenBefore + 4);
+        const SeenDialog shown = m_answerer->seen.last();
+        QCOMPARE(shown.title, QCoreApplication::applicationName());
+        QCOMPARE(shown.text, QStringLiteral("この図形には文字列を入れられません．"));
+        QCOMPARE(shown.buttons, QStringList{QStringLiteral("OK")});
+
+        auto *address2 = other->findChild<QLineEdit *>(QStringLiteral("Edit5"));
+        other->wdfWordDoc()->setSaved(false);
+        const QString before = address2->text();
+        address2->setFocus();
+        QTest::keyClick(address2, Qt::Key_End);
+        typeInto(address2, QStringLiteral("X"));
+        QVERIFY(waitUntil([&] { return m_answerer->seen.size() == seenBefore + 5; }, 10000));
+        QCOMPARE(address2->text(), before + QStringLiteral("X"));
+        // The rest of the change, the saved flag included, did not happen.
+        QVERIFY(!other->wdfWordDoc()->Saved());
+        // The subscriber boxes, which the fixture can hold, were written.
+        QCOMPARE(other->wdfGetTextBoxText(4), other->Edit2->text());
+
+        // Unsaved: closing asks, and goes on when told to.
+        other->close();
+        QVERIFY(waitUntil([&] { return !other->isVisible(); }, 20000));
+        QCOMPARE(m_answerer->seen.size(), seenBefore + 6);
+        QCOMPARE(m_answerer->seen.last().title, QStringLiteral("確認"));
+        delete other;
+    }
+
+    // Last: the form goes.
+    void closingAfterFieldChangesAsksNothingAndEndsTheEngine()
+    {
+        const QList<pid_t> engines = enginePids();
+        QCOMPARE(engines.size(), 1);
+        const qsizetype seenBefore = m_answerer->seen.size();
+        edit(6)->setFocus();
+        typeInto(edit(6), QStringLiteral("追記"));
+        m_form->close();
+        QVERIFY(waitUntil([this] { return !m_form->isVisible(); }, 20000));
+        QCOMPARE(m_answerer->seen.size(), seenBefore);
+        QVERIFY(waitUntil([&] { return !processAlive(engines.first()); }, 15000));
+    }
+};
+
+QTEST_MAIN(TransferForm)
+#include "tst_voucherpad_form.moc"

@@ -1,0 +1,88 @@
+#include "DocxXml.h"
+
+#include <QProcess>
+#include <QXmlStreamReader>
+
+namespace docxxml {
+
+QByteArray zipEntry(const QString &zipPath, const QString &entry)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zipPath, entry});
+    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0)
+        return {};
+    return unzip.readAllStandardOutput();
+}
+
+QMap<QString, QList<Paragraph>> textBoxes(const QString &docxPath)
+{
+    QMap<QString, QList<Paragraph>> boxes;
+    QXmlStreamReader x(zipEntry(docxPath, QStringLiteral("word/document.xml")));
+    QString drawing;
+    bool inBox = false, inParaProps = false, inRunProps = false;
+    QList<Paragraph> paragraphs;
+    // The first run's format; the paragraph mark's stands in for an empty paragraph.
+    Paragraph p, mark;
+    while (!x.atEnd()) {
+        x.readNext();
+        const QStringView name = x.qualifiedName();
+        const auto attr = [&x](const char *a) { return x.attributes().value(QLatin1String(a)).toString(); };
+        if (x.isStartElement()) {
+            if (name == u"wp:docPr") {
+                drawing = attr("name");
+            } else if (name == u"w:txbxContent") {
+                inBox = true;
+                paragraphs.clear();
+            } else if (!inBox) {
+                continue;
+            } else if (name == u"w:p") {
+                p = mark = {};
+            } else if (name == u"w:pPr") {
+                inParaProps = true;
+            } else if (name == u"w:rPr") {
+                inRunProps = true;
+            } else if (name == u"w:jc") {
+                p.jc = attr("w:val");
+            } else if (name == u"w:spacing" && !inRunProps) { // not the letter spacing
+                p.line = attr("w:line");
+                p.lineRule = attr("w:lineRule");
+            } else if (name == u"w:rFonts") {
+                Paragraph &target = inParaProps ? mark : p;
+                if (target.ascii.isEmpty() && target.eastAsia.isEmpty()) {
+                    target.ascii = attr("w:ascii");
+                    target.eastAsia = attr("w:eastAsia");
+                }
+            } else if (name == u"w:sz") {
+                Paragraph &target = inParaProps ? mark : p;
+                if (target.sz.isEmpty())
+                    target.sz = attr("w:val");
+            } else if (name == u"w:t") {
+                p.text += x.readElementText();
+            } else if (name == u"w:br") {
+                p.text += QLatin1Char('\v');
+            }
+        } else if (x.isEndElement() && inBox) {
+            if (name == u"w:pPr") {
+                inParaProps = false;
+            } else if (name == u"w:rPr") {
+                inRunProps = false;
+            } else if (name == u"w:p") {
+                if (p.ascii.isEmpty() && p.eastAsia.isEmpty()) {
+                    p.ascii = mark.ascii;
+                    p.eastAsia = mark.eastAsia;
+                }
+                if (p.sz.isEmpty())
+                    p.sz = mark.sz;
+                paragraphs << p;
+            } else if (name == u"w:txbxContent") {
+                inBox = false;
+                // The same box is written twice, for newer and older readers.
+                if (!boxes.contains(drawing))
+                    boxes.insert(drawing, paragraphs);
+            }
+        }
+    }
+    return boxes;
+}
+
+} // namespace docxxml

@@ -1,0 +1,25 @@
+#pragma once
+#include <QList>
+#include <QMap>
+#include <QString>
+
+// Reads back what a word-processing archive (.docx) holds in its text boxes,
+// straight from the file, independent of the engine.
+namespace docxxml {
+
+struct Paragraph {
+    QString text;
+    QString jc;        // alignment: "center", "left", "both", "distribute", ... ("" when absent)
+    QString line;      // line pitch in twentieths of a point
+    QString lineRule;  // "exact", "atLeast", "auto"
+    QString ascii;     // typeface for Western text
+    QString eastAsia;  // typeface for Asian text
+    QString sz;        // size in half points
+};
+
+// The paragraphs of every text box, by the drawing's name.
+QMap<QString, QList<Paragraph>> textBoxes(const QString &docxPath);
+// One member of a zip archive ("" when it cannot be read).
+QByteArray zipEntry(const QString &zipPath, const QString &entry);
+
+} // namespace docxxml
