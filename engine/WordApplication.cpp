@@ -209,6 +209,11 @@ pid_t TWordApplication::ProcessId() const
     return m_session ? m_session->pid() : -1;
 }
 
+bool TWordApplication::IsEngineRunning() const
+{
+    return m_session && m_session->alive();
+}
+
 QString TWordApplication::ProfileDir() const
 {
     return m_session ? m_session->profileDir() : QString();

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <csignal>
 #include <unistd.h>
 
 namespace wordhost {
@@ -36,7 +35,7 @@ void TqvWordFormEx::ReleaseOldConnection()
     AttachWordInput(false);
     // An engine that has died leaves nothing to restore or close: going on lets
     // the new engine start instead of failing every later open.
-    const bool engineAlive = FwdfWordApp->ProcessId() > 0 && ::kill(FwdfWordApp->ProcessId(), 0) == 0;
+    const bool engineAlive = FwdfWordApp->IsEngineRunning();
     if (OldWordPositionFlag) {
         if (engineAlive) {
             GiveBackWordWindow();

@@ -322,6 +322,21 @@ private slots:
         QCOMPARE(engineProfileCount(), 0);
     }
 
+    void aDeadEngineIsReplacedByTheNextOpen()
+    {
+        TestForm f;
+        f.setWdfFileFullPath(copyOf(QStringLiteral("plain.doc")));
+        QVERIFY(f.showAndWait());
+        const pid_t dead = enginePids().value(0);
+        ::kill(dead, SIGKILL);
+        QVERIFY(waitUntil([&] { return !processAlive(dead); }, 3000));
+        const QString next = copyOf(QStringLiteral("plain.doc"), QStringLiteral("after-crash.doc"));
+        QCOMPARE(f.wdfWordFileOpen(next, false), next);
+        QVERIFY(f.FwdfFileOpened);
+        QVERIFY(platform::isDescendant(f.wdfWordHandle(), f.PanelLeft->winId()));
+        QVERIFY(f.close());
+    }
+
     void olderVersionsOfferOnlyDocFilesAndCancelKeepsThePath()
     {
         engine::TWordApplication::setReportedVersion(QStringLiteral("11.0"));
