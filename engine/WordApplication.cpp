@@ -209,9 +209,9 @@ pid_t TWordApplication::ProcessId() const
     return m_session ? m_session->pid() : -1;
 }
 
-bool TWordApplication::IsEngineRunning() const
+bool TWordApplication::EngineEndedWithin(int ms) const
 {
-    return m_session && m_session->alive();
+    return !m_session || m_session->waitForExit(ms);
 }
 
 QString TWordApplication::ProfileDir() const

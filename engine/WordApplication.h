@@ -83,9 +83,9 @@ public:
     // The engine's main window (an X window id) and process.
     std::uint64_t MainWindowId() const;
     pid_t ProcessId() const;
-    // Whether the engine process still runs (one that died is reaped here, so a
-    // crashed engine never counts as running).
-    bool IsEngineRunning() const;
+    // Whether the engine process has ended, waiting up to ms for it (a process
+    // that was killed takes a moment to end all its threads).
+    bool EngineEndedWithin(int ms) const;
     QString ProfileDir() const;
     // Guards a stretch of calls into an engine that may hang: past ms, the engine
     // is killed and the waiting call fails.

@@ -1,75 +1,56 @@
 #include "WindowDocking.h"
 #include "X11Display.h"
 
-
 namespace platform {
 
 using namespace x11;
 
 bool dockWindow(WinId child, WinId parent, QSize size)
 {
-    Display *d = display();
-    if (!d || !child || !parent)
-        return false;
-    ErrorTrap trap;
-    XUnmapWindow(d, child);
-    XReparentWindow(d, child, parent, 0, 0);
-    XMoveResizeWindow(d, child, 0, 0, unsigned(qMax(1, size.width())), unsigned(qMax(1, size.height())));
-    XRaiseWindow(d, child);
-    return !trap.failed();
+    return request(child && parent ? child : 0, [&](Display *d) {
+        XUnmapWindow(d, child);
+        XReparentWindow(d, child, parent, 0, 0);
+        XMoveResizeWindow(d, child, 0, 0, unsigned(qMax(1, size.width())), unsigned(qMax(1, size.height())));
+        XRaiseWindow(d, child);
+    });
 }
 
 bool undockWindow(WinId child, QRect placement)
 {
-    Display *d = display();
-    if (!d || !child)
-        return false;
-    ErrorTrap trap;
-    XUnmapWindow(d, child);
-    XReparentWindow(d, child, root(), placement.x(), placement.y());
-    if (placement.width() > 0 && placement.height() > 0)
-        XResizeWindow(d, child, unsigned(placement.width()), unsigned(placement.height()));
-    return !trap.failed();
+    return request(child, [&](Display *d) {
+        XUnmapWindow(d, child);
+        XReparentWindow(d, child, root(), placement.x(), placement.y());
+        if (placement.width() > 0 && placement.height() > 0)
+            XResizeWindow(d, child, unsigned(placement.width()), unsigned(placement.height()));
+    });
 }
 
 bool placeWindow(WinId w, QRect r)
 {
-    Display *d = display();
-    if (!d || !w)
-        return false;
-    ErrorTrap trap;
-    XMoveResizeWindow(d, w, r.x(), r.y(), unsigned(qMax(1, r.width())), unsigned(qMax(1, r.height())));
-    return !trap.failed();
+    return request(w, [&](Display *d) {
+        XMoveResizeWindow(d, w, r.x(), r.y(), unsigned(qMax(1, r.width())), unsigned(qMax(1, r.height())));
+    });
 }
 
 bool showWindow(WinId w)
 {
-    Display *d = display();
-    if (!d || !w)
-        return false;
-    ErrorTrap trap;
-    XMapRaised(d, w);
-    return !trap.failed();
+    return request(w, [&](Display *d) {
+        XMapRaised(d, w);
+    });
 }
 
 bool hideWindow(WinId w)
 {
-    Display *d = display();
-    if (!d || !w)
-        return false;
-    ErrorTrap trap;
-    XUnmapWindow(d, w);
-    return !trap.failed();
+    return request(w, [&](Display *d) {
+        XUnmapWindow(d, w);
+    });
 }
 
 bool raiseWindow(WinId w)
 {
-    Display *d = display();
-    if (!d || !w)
-        return false;
-    ErrorTrap trap;
-    XRaiseWindow(d, w);
-    return !trap.failed();
+    return request(w, [&](Display *d) {
+        XRaiseWindow(d, w);
+    });
 }
 
 bool windowExists(WinId w)

@@ -16,26 +16,13 @@ WinId topLevelOf(WinId w)
 
 bool focusWindow(WinId w)
 {
-    Display *d = display();
-    if (!d || !w || !isWindowMapped(w))
-        return false;
-    ErrorTrap trap;
-    XSetInputFocus(d, w, RevertToParent, CurrentTime);
-    return !trap.failed();
+    return isWindowMapped(w) && request(w, [&](Display *d) { XSetInputFocus(d, w, RevertToParent, CurrentTime); });
 }
 
 bool setForegroundWindow(WinId w)
 {
-    Display *d = display();
-    if (!d || !w)
-        return false;
-    {
-        ErrorTrap trap;
-        XRaiseWindow(d, topLevelOf(w));
-        if (trap.failed())
-            return false;
-    }
-    return focusWindow(w);
+    const WinId top = topLevelOf(w);
+    return request(top, [&](Display *d) { XRaiseWindow(d, top); }) && focusWindow(w);
 }
 
 WinId focusedWindow()

@@ -24,4 +24,17 @@ private:
     XErrorHandler m_previous;
 };
 
+// Sends the requests `f` makes for window `w` and tells whether they all
+// succeeded; false at once without a display or a window.
+template <class F>
+bool request(unsigned long w, F &&f)
+{
+    Display *d = display();
+    if (!d || !w)
+        return false;
+    ErrorTrap trap;
+    f(d);
+    return !trap.failed();
+}
+
 } // namespace platform::x11

@@ -103,10 +103,8 @@ void TqvWordFormEx::BuildControls()
     btnInfo->setDesignVisible(false);
     btnNewDoc->setDesignVisible(false);
     // Designed places; ArrangeToolButtons moves the visible ones.
-    const QList<TSpeedButton *> designed{btnPrint, btnNewDoc, btnFileOpen, btnOverWrite, btnFileSave, btnZoomDown,
-                                         btnZoomUp, btnZoomPageWhole, btnZoomPageWidth, btnHelp, btnInfo, btnClose};
     int x = 0;
-    for (auto *b : designed) {
+    for (auto *b : ToolButtonOrder()) {
         b->move(x, 0);
         x += 53;
     }
@@ -132,6 +130,12 @@ void TqvWordFormEx::BuildControls()
     SaveDialog1->setOption(QFileDialog::ReadOnly, false);
     SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
     PrintDialog1 = nullptr; // made when printing; it needs a printer
+}
+
+QList<TSpeedButton *> TqvWordFormEx::ToolButtonOrder() const
+{
+    return {btnPrint, btnNewDoc, btnFileOpen, btnOverWrite, btnFileSave, btnZoomDown,
+            btnZoomUp, btnZoomPageWhole, btnZoomPageWidth, btnHelp, btnInfo, btnClose};
 }
 
 void TqvWordFormEx::FormCreate(QObject *)
@@ -164,9 +168,7 @@ void TqvWordFormEx::ArrangeToolButtons()
     const bool themed = platform::themesEnabled();
     btnPrint->move(0, btnPrint->y());
     int x = 0;
-    const QList<TSpeedButton *> order{btnPrint, btnNewDoc, btnFileOpen, btnOverWrite, btnFileSave, btnZoomDown,
-                                      btnZoomUp, btnZoomPageWhole, btnZoomPageWidth, btnHelp, btnInfo, btnClose};
-    for (auto *b : order) {
+    for (auto *b : ToolButtonOrder()) {
         if (!b->designVisible())
             continue;
         b->move(x, 0);

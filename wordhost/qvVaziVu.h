@@ -199,6 +199,10 @@ protected:
 
 private:
     void BuildControls();
+    // The toolbar's buttons from left to right.
+    QList<TSpeedButton *> ToolButtonOrder() const;
+    // Drops the connection objects; they are freed once no call is under way.
+    void DropConnection();
     TSpeedButton *MakeButton(const QString &caption, const QString &hint, const QString &icon);
     void ReleaseOldConnection();
     bool m_closing = false;

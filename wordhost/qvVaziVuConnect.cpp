@@ -34,27 +34,31 @@ void TqvWordFormEx::ReleaseOldConnection()
     wdfStopHook(false);
     AttachWordInput(false);
     // An engine that has died leaves nothing to restore or close: going on lets
-    // the new engine start instead of failing every later open.
-    const bool engineAlive = FwdfWordApp->IsEngineRunning();
-    if (OldWordPositionFlag) {
-        if (engineAlive) {
-            GiveBackWordWindow();
-        } else {
-            platform::undockWindow(FwdfWordHandle, QRect(OldWordLeft, OldWordTop, OldWordWidth, OldWordHeight));
-            OldWordPositionFlag = false;
+    // the new engine start instead of failing every later open. Errors from an
+    // engine that still runs reach the caller.
+    try {
+        GiveBackWordWindow(); // the window leaves our panel before any engine call
+        if (FwdfFileOpened && FwdfWordDoc && FwdfWordDoc->isConnected()) {
+            FwdfWordDoc->setSaved(true);
+            FwdfWordDoc->Close();
+            FwdfWordDoc->Disconnect();
         }
-    }
-    if (FwdfFileOpened && engineAlive && FwdfWordDoc && FwdfWordDoc->isConnected()) {
-        FwdfWordDoc->setSaved(true);
-        FwdfWordDoc->Close();
-        FwdfWordDoc->Disconnect();
+    } catch (...) {
+        if (!FwdfWordApp->EngineEndedWithin(2000))
+            throw;
     }
     try {
         FwdfWordApp->Quit();
         FwdfWordApp->Disconnect();
     } catch (...) {
     }
-    FwdfWordApp->deleteLater();
+    DropConnection();
+}
+
+void TqvWordFormEx::DropConnection()
+{
+    if (FwdfWordApp)
+        FwdfWordApp->deleteLater();
     if (FwdfWordDoc)
         FwdfWordDoc->deleteLater();
     FwdfWordApp = nullptr;
@@ -131,10 +135,8 @@ HWND TqvWordFormEx::AttachWordInput(bool Attach)
 
 void TqvWordFormEx::wdfCancelInput()
 {
-    // The engine has no input pending at the point where the form acts on the
-    // document: an Enter would only insert a paragraph into it. Nothing is sent.
-    if (FwdfWordApp && FwdfFileOpened)
-        return;
+    // The engine has no input pending at the points where the form acts on the
+    // document, and an Enter would only insert a paragraph into it: nothing is sent.
 }
 
 void TqvWordFormEx::wdfSetFocusWord()

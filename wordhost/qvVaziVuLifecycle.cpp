@@ -52,11 +52,9 @@ void TqvWordFormEx::CMShowingChanged()
     WordWorkPaneWnd = 0;
     const QString r = wdfWordFileOpen(FwdfFileFullPath, false);
     if (r.isEmpty()) {
-        // The title bar is drawn active by the window manager.
-        if (WordWorkPaneWnd != 0)
-            platform::showWindow(FwdfWordHandle);
-        else
-            update();
+        // The window manager draws the title bar active; without a task pane the
+        // form is repainted whole.
+        update();
     }
 }
 
@@ -120,14 +118,10 @@ void TqvWordFormEx::FormCloseQuery(QObject *, bool &CanClose)
     AttachWordInput(false);
     if (FwdfWordApp)
         FwdfWordApp->ArmWatchdog(CloseBoundMs);
-    if (OldWordPositionFlag) {
-        try {
-            GiveBackWordWindow();
-        } catch (...) {
-        }
-        // Whatever the engine answered, its window leaves ours before ours goes.
-        if (platform::isDescendant(FwdfWordHandle, PanelLeft->winId()))
-            platform::undockWindow(FwdfWordHandle, QRect(OldWordLeft, OldWordTop, OldWordWidth, OldWordHeight));
+    // The window leaves ours first, before any call into the engine can fail.
+    try {
+        GiveBackWordWindow();
+    } catch (...) {
     }
     if (FwdfWordApp) {
         try {
@@ -140,19 +134,13 @@ void TqvWordFormEx::FormCloseQuery(QObject *, bool &CanClose)
                 FwdfWordDoc->Disconnect();
             }
             FwdfWordApp->Quit();
-            FwdfWordApp->Disconnect();
         } catch (...) {
         }
-        // Quit is bounded; this also ends an engine whose quit failed above.
+        // Also ends an engine whose quit failed above.
         FwdfWordApp->Disconnect();
     }
-    if (FwdfWordApp)
-        FwdfWordApp->deleteLater();
-    if (FwdfWordDoc)
-        FwdfWordDoc->deleteLater();
+    DropConnection();
     engine::TWordApplication::DiscardPrestartedEngines();
-    FwdfWordApp = nullptr;
-    FwdfWordDoc = nullptr;
     FwdfFileOpened = false;
     FwdfWordHandle = 0;
     FwdfFileFullPath.clear();

@@ -23,12 +23,12 @@ bool hasDirectory(const QString &p)
     return p.contains(QLatin1Char('/'));
 }
 
-// Restores the drawing and the hooks on every way out of an open, also when the
-// engine fails half-way.
-struct OpenLock {
-    TqvWordFormEx *form;
-    std::function<void()> release;
-    ~OpenLock() { release(); }
+// The form is not drawn while the engine is restarted and docked; drawing comes
+// back on every way out of an open, also when the engine fails half-way.
+struct UpdatesLock {
+    QWidget *form;
+    explicit UpdatesLock(QWidget *w) : form(w) { form->setUpdatesEnabled(false); }
+    ~UpdatesLock() { form->setUpdatesEnabled(true); }
 };
 } // namespace
 
@@ -45,70 +45,60 @@ QString TqvWordFormEx::wdfWordFileOpen(const QString &OPenFilePath, bool IsTempl
     }
     const QString U = P.toUpper();
     const bool isTemplate = IsTemplete || QFileInfo(U).suffix() == QLatin1String("DOT");
+    // The engine's default template needs no file and no check.
+    const bool normalTemplate = isTemplate && U == QLatin1String("NORMAL.DOT");
     std::optional<QString> templateArg;
-    if (!isTemplate) {
+    if (!normalTemplate) {
         if (!hasDirectory(P))
             P = ProgramFolder() + P;
         if (!CheckFileOpenable(P))
             return result;
-    } else if (U == QLatin1String("NORMAL.DOT")) {
-        templateArg.reset();
-    } else {
-        if (!hasDirectory(P))
-            P = ProgramFolder() + P;
-        if (!CheckFileOpenable(P))
-            return result;
-        templateArg = P;
+        if (isTemplate)
+            templateArg = P;
     }
 
-    setUpdatesEnabled(false);
-    bool released = false;
-    OpenLock lock{this, [this, &released] {
-                      if (released)
-                          return;
-                      released = true;
-                      setUpdatesEnabled(true);
-                  }};
-    try {
-        wdfWordAppConnect();
-        // Loading shows the engine's window: inside the panel, not on the desktop.
-        platform::dockWindow(FwdfWordHandle, PanelLeft->winId(), PanelLeft->size());
-        FwdfWordDoc = new TWordDocument(this);
-        if (FOnBeforeWordFileOpen)
-            FOnBeforeWordFileOpen(this);
-        engine::Word::Document doc = isTemplate
-            ? FwdfWordApp->Documents().Add(templateArg, false, engine::Word::wdNewBlankDocument, true)
-            : FwdfWordApp->Documents().Open(P);
-        FwdfWordDoc->ConnectTo(doc);
-        FwdfWordDoc->setSaved(true);
-        setWindowTitle(QFileInfo(FwdfWordDoc->Name()).completeBaseName());
-        FwdfFileFullPath = FwdfWordDoc->FullName();
-        result = FwdfFileFullPath;
-        wdfStartHook();
-        FwdfFileOpened = FwdfWordApp->Documents().Count() > 0;
-        wdfSetBtnEnabled(btnPrint, FwdfFileOpened);
-        wdfSetBtnEnabled(btnOverWrite, FwdfFileOpened && !isTemplate);
-        for (auto *b : {btnFileSave, btnZoomDown, btnZoomUp, btnZoomPageWhole, btnZoomPageWidth})
-            wdfSetBtnEnabled(b, FwdfFileOpened);
-        DockWordWindow();
-    } catch (...) {
-        // The new engine holds no document: the form says so, and the engine's
-        // window stays docked so the form remains usable.
-        FwdfFileOpened = false;
-        for (auto *b : {btnPrint, btnOverWrite, btnFileSave, btnZoomDown, btnZoomUp, btnZoomPageWhole, btnZoomPageWidth})
-            wdfSetBtnEnabled(b, false);
-        if (FwdfWordApp && FwdfWordHandle && !platform::isDescendant(FwdfWordHandle, PanelLeft->winId())) {
-            try {
-                DockWordWindow();
-            } catch (...) {
+    {
+        UpdatesLock lock(this);
+        try {
+            wdfWordAppConnect();
+            // Loading shows the engine's window: inside the panel, not on the desktop.
+            platform::dockWindow(FwdfWordHandle, PanelLeft->winId(), PanelLeft->size());
+            FwdfWordDoc = new TWordDocument(this);
+            if (FOnBeforeWordFileOpen)
+                FOnBeforeWordFileOpen(this);
+            engine::Word::Document doc = isTemplate
+                ? FwdfWordApp->Documents().Add(templateArg, false, engine::Word::wdNewBlankDocument, true)
+                : FwdfWordApp->Documents().Open(P);
+            FwdfWordDoc->ConnectTo(doc);
+            FwdfWordDoc->setSaved(true);
+            setWindowTitle(QFileInfo(FwdfWordDoc->Name()).completeBaseName());
+            FwdfFileFullPath = FwdfWordDoc->FullName();
+            result = FwdfFileFullPath;
+            wdfStartHook();
+            FwdfFileOpened = FwdfWordApp->Documents().Count() > 0;
+            wdfSetBtnEnabled(btnPrint, FwdfFileOpened);
+            wdfSetBtnEnabled(btnOverWrite, FwdfFileOpened && !isTemplate);
+            for (auto *b : {btnFileSave, btnZoomDown, btnZoomUp, btnZoomPageWhole, btnZoomPageWidth})
+                wdfSetBtnEnabled(b, FwdfFileOpened);
+            DockWordWindow();
+        } catch (...) {
+            // The new engine holds no document: the form says so, and the engine's
+            // window stays docked so the form remains usable.
+            FwdfFileOpened = false;
+            for (auto *b : {btnPrint, btnOverWrite, btnFileSave, btnZoomDown, btnZoomUp, btnZoomPageWhole, btnZoomPageWidth})
+                wdfSetBtnEnabled(b, false);
+            if (FwdfWordApp && FwdfWordHandle && !platform::isDescendant(FwdfWordHandle, PanelLeft->winId())) {
+                try {
+                    DockWordWindow();
+                } catch (...) {
+                }
             }
+            wdfStartHook();
+            throw;
         }
-        wdfStartHook();
-        throw;
+        if (FwdfDlgWordFocused)
+            FwdfWordApp->Activate();
     }
-    if (FwdfDlgWordFocused)
-        FwdfWordApp->Activate();
-    lock.release();
     FwdfWordApp->ScreenRefresh();
     if (FwdfFileOpened && FOnAfterWordFileOpen)
         FOnAfterWordFileOpen(this);

@@ -1,4 +1,5 @@
 #include "DocIo.h"
+#include "engine/LockFile.h"
 
 #include "engine/uno/UnoSession.h"
 
@@ -93,6 +94,8 @@ OpenDoc newTextDocument(UnoSession &session)
 OpenDoc loadDocument(UnoSession &session, const QString &path,
                      const Reference<task::XInteractionHandler> &handler, const QString &password)
 {
+    // A lock left by an engine that was killed would make the engine refuse the file.
+    engine::LockFile::removeIfStale(path);
     std::vector<beans::PropertyValue> args{prop("Hidden", uno::Any(true))};
     if (handler.is())
         args.push_back(prop("InteractionHandler", uno::Any(handler)));

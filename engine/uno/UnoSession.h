@@ -28,6 +28,7 @@ public:
     // for; a process that does not end within the bound is killed.
     void quit(int boundMs = 8000);
     bool alive();
+    bool waitForExit(int ms) { return m_process.waitForExit(ms); }
 
     pid_t pid() const { return m_process.pid(); }
     std::uint64_t windowId() const { return m_xid; }
