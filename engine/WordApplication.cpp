@@ -1,4 +1,5 @@
 #include "WordApplication.h"
+#include "EngineLog.h"
 #include "LockFile.h"
 #include "uno/DocumentImpl.h"
 #include "uno/RefusingInteractionHandler.h"
@@ -21,8 +22,14 @@
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 
+#include <QSocketNotifier>
 #include <QUrl>
 #include <rtl/ref.hxx>
+#include <unistd.h>
+// Debian 12's C library declares these without C linkage for C++ callers.
+extern "C" {
+#include <sys/pidfd.h>
+}
 
 namespace engine {
 
@@ -55,7 +62,36 @@ void TWordApplication::DiscardPrestartedEngines()
 
 TWordApplication::TWordApplication(QObject *owner) : QObject(owner) {}
 
-TWordApplication::~TWordApplication() = default;
+TWordApplication::~TWordApplication()
+{
+    StopWatchingProcess();
+}
+
+void TWordApplication::WatchProcess()
+{
+    // A process descriptor turns readable when the process ends: the end is
+    // noticed at once, without polling and without the next call failing first.
+    m_exitFd = pidfd_open(ProcessId(), 0);
+    if (m_exitFd < 0) {
+        qCWarning(lcEngine) << "cannot watch the engine process" << ProcessId() << ":" << strerror(errno);
+        return;
+    }
+    m_exitNotifier = new QSocketNotifier(m_exitFd, QSocketNotifier::Read, this);
+    connect(m_exitNotifier, &QSocketNotifier::activated, this, [this] {
+        StopWatchingProcess();
+        qCWarning(lcEngine) << "the engine process ended unexpectedly; its messages:" << LogFile();
+        emit Ended();
+    });
+}
+
+void TWordApplication::StopWatchingProcess()
+{
+    delete m_exitNotifier;
+    m_exitNotifier = nullptr;
+    if (m_exitFd >= 0)
+        ::close(m_exitFd);
+    m_exitFd = -1;
+}
 
 UnoSession &TWordApplication::session() const
 {
@@ -69,12 +105,19 @@ void TWordApplication::Connect()
     auto s = std::make_shared<UnoSession>();
     s->start();
     m_session = std::move(s);
+    WatchProcess();
 }
 
 void TWordApplication::Disconnect()
 {
     // A process still running when its connection is dropped is ended with it.
+    StopWatchingProcess();
     m_session.reset();
+}
+
+bool TWordApplication::IsAlive() const
+{
+    return m_session && m_session->alive();
 }
 
 bool TWordApplication::Visible() const
@@ -186,6 +229,7 @@ void TWordApplication::Activate()
 
 void TWordApplication::Quit()
 {
+    StopWatchingProcess();
     if (m_session)
         m_session->quit();
 }
@@ -209,14 +253,14 @@ pid_t TWordApplication::ProcessId() const
     return m_session ? m_session->pid() : -1;
 }
 
-bool TWordApplication::EngineEndedWithin(int ms) const
-{
-    return !m_session || m_session->waitForExit(ms);
-}
-
 QString TWordApplication::ProfileDir() const
 {
     return m_session ? m_session->profileDir() : QString();
+}
+
+QString TWordApplication::LogFile() const
+{
+    return m_session ? m_session->profileDir() + QStringLiteral("/engine.log") : QString();
 }
 
 void TWordApplication::ArmWatchdog(int ms)

@@ -8,6 +8,8 @@
 #include <optional>
 #include <sys/types.h>
 
+class QSocketNotifier;
+
 namespace engine {
 
 namespace Word {
@@ -53,6 +55,8 @@ public:
     void Connect();    // throws EngineError
     void Disconnect(); // drops the connection; the process is ended by Quit or at destruction
     bool isConnected() const { return m_session != nullptr; }
+    // Whether the engine process still runs: the one check of the connection's life.
+    bool IsAlive() const;
 
     bool Visible() const;
     void setVisible(bool visible);
@@ -83,10 +87,9 @@ public:
     // The engine's main window (an X window id) and process.
     std::uint64_t MainWindowId() const;
     pid_t ProcessId() const;
-    // Whether the engine process has ended, waiting up to ms for it (a process
-    // that was killed takes a moment to end all its threads).
-    bool EngineEndedWithin(int ms) const;
     QString ProfileDir() const;
+    // Where the engine writes its own messages while it runs ("" when it has none).
+    QString LogFile() const;
     // Guards a stretch of calls into an engine that may hang: past ms, the engine
     // is killed and the waiting call fails.
     void ArmWatchdog(int ms);
@@ -100,9 +103,18 @@ public:
     // For tests of the older-version branches.
     static void setReportedVersion(const QString &version);
 
+signals:
+    // The engine process ended while connected, not through Quit or Disconnect:
+    // it crashed or was killed. Reported once, as soon as the process is gone.
+    void Ended();
+
 private:
     uno::UnoSession &session() const;
+    void WatchProcess();
+    void StopWatchingProcess();
     std::shared_ptr<uno::UnoSession> m_session;
+    QSocketNotifier *m_exitNotifier = nullptr;
+    int m_exitFd = -1;
 };
 
 } // namespace engine

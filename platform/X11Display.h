@@ -1,6 +1,8 @@
 #pragma once
 // Private to the platform layer.
 // Qt first: Xlib defines macros (Status, Bool) that clash with Qt headers.
+#include "PlatformLog.h"
+
 #include <QGuiApplication>
 #include <QRect>
 #include <X11/Xlib.h>
@@ -34,7 +36,10 @@ bool request(unsigned long w, F &&f)
         return false;
     ErrorTrap trap;
     f(d);
-    return !trap.failed();
+    if (!trap.failed())
+        return true;
+    qCWarning(lcPlatform) << "an X request for window" << Qt::hex << w << "failed";
+    return false;
 }
 
 } // namespace platform::x11

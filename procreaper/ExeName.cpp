@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace procreaper {
+
 QByteArray fileNamePart(const QByteArray &path)
 {
     const std::string_view view(path.constData(), size_t(path.size()));
@@ -18,3 +20,5 @@ bool isWordProcessName(const QByteArray &name)
     const QByteArray upper = name.toUpper();
     return upper.contains("WINWORD.EXE") || upper.contains("SOFFICE.BIN");
 }
+
+} // namespace procreaper

@@ -2,6 +2,8 @@
 
 #include <QPixmap>
 
+namespace procreaper {
+
 namespace {
 
 // Kept to the 16-colour palette so it looks the same on any display.
@@ -37,3 +39,5 @@ QIcon formIcon()
 {
     return QIcon(QPixmap(iconXpm));
 }
+
+} // namespace procreaper

@@ -2,5 +2,9 @@
 
 #include <QIcon>
 
+namespace procreaper {
+
 // The program's 16 × 16 icon: a document struck through.
 QIcon formIcon();
+
+} // namespace procreaper

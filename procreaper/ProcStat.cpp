@@ -4,6 +4,8 @@
 
 #include <charconv>
 
+namespace procreaper {
+
 std::optional<ProcStat> parseProcStat(const QByteArray &stat)
 {
     // The name sits in parentheses and may itself hold spaces and ')', so
@@ -44,3 +46,5 @@ std::optional<quint64> liveStartTime(pid_t pid)
         return std::nullopt;
     return stat->startTime;
 }
+
+} // namespace procreaper

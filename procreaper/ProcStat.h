@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace procreaper {
+
 struct ProcStat {
     QByteArray comm;
     quint64 startTime = 0;
@@ -17,3 +19,5 @@ std::optional<ProcStat> parseProcStat(const QByteArray &stat);
 
 // The start time of the process now holding pid, read from the live /proc.
 std::optional<quint64> liveStartTime(pid_t pid);
+
+} // namespace procreaper

@@ -2,6 +2,8 @@
 
 #include <QCollator>
 
+namespace procreaper {
+
 namespace {
 
 const QCollator &captionCollator()
@@ -22,3 +24,5 @@ bool ProcessListItem::operator<(const QTreeWidgetItem &other) const
 {
     return captionCollator().compare(text(0), other.text(0)) < 0;
 }
+
+} // namespace procreaper

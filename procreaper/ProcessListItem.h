@@ -2,6 +2,8 @@
 
 #include <QTreeWidgetItem>
 
+namespace procreaper {
+
 // A row of the process list. Rows order by their caption the way the user's
 // language sorts text, with letter case making a difference.
 class ProcessListItem : public QTreeWidgetItem
@@ -11,3 +13,5 @@ public:
 
     bool operator<(const QTreeWidgetItem &other) const override;
 };
+
+} // namespace procreaper

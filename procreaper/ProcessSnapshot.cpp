@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace procreaper {
+
 namespace {
 
 // Reads a /proc file relative to the open root. Files there report no size,
@@ -106,3 +108,5 @@ std::optional<QList<ProcessRecord>> takeProcessSnapshot(const QString &procRoot,
     }
     return records;
 }
+
+} // namespace procreaper

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+namespace procreaper {
+
 // A process ID alone is not enough to name a process for later: the number is
 // handed out again once its holder is gone. The start time, counted in clock
 // ticks since boot, tells the two apart.
@@ -34,3 +36,5 @@ using ProcessFilter = std::function<bool(const ProcessRecord &)>;
 // walk are left out. Empty when procRoot itself cannot be read.
 std::optional<QList<ProcessRecord>> takeProcessSnapshot(
     const QString &procRoot = QStringLiteral("/proc"), const ProcessFilter &filter = {});
+
+} // namespace procreaper

@@ -13,6 +13,8 @@ extern "C" {
 #include <sys/pidfd.h>
 }
 
+namespace procreaper {
+
 bool endProcess(const ProcessIdentity &process)
 {
     const int pidfd = ::pidfd_open(process.pid, 0);
@@ -29,3 +31,5 @@ bool endProcess(const ProcessIdentity &process)
         return false;
     return ::pidfd_send_signal(pidfd, SIGKILL, nullptr, 0) == 0;
 }
+
+} // namespace procreaper

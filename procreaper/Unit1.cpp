@@ -16,6 +16,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+namespace procreaper {
+
 TForm1 *Form1 = nullptr;
 
 TForm1::TForm1(QWidget *parent)
@@ -136,3 +138,5 @@ void TForm1::addRow(const QByteArray &name, pid_t pid)
     // for all rows added in the meantime.
     ListView1->addTopLevelItem(item);
 }
+
+} // namespace procreaper

@@ -8,6 +8,8 @@ class QFrame;
 class QPushButton;
 class QTreeWidget;
 
+namespace procreaper {
+
 // Lists the running processes and offers to end word processor processes that
 // were left behind.
 class TForm1 : public QWidget
@@ -45,3 +47,5 @@ private:
 };
 
 extern TForm1 *Form1;
+
+} // namespace procreaper

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+namespace voucherpad {
+
 TForm1 *Form1 = nullptr;
 
 TForm1::TForm1(QWidget *parent) : QWidget(parent)
@@ -37,3 +39,5 @@ void TForm1::Button1Click(QObject *)
     qvWordFormEx2->exec();
     repaint();
 }
+
+} // namespace voucherpad

@@ -2,6 +2,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+namespace voucherpad {
+
 // The launcher: one button that opens the transfer form on the template.
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -14,3 +16,5 @@ public slots:
 };
 
 extern TForm1 *Form1;
+
+} // namespace voucherpad

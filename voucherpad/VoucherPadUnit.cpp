@@ -1,5 +1,4 @@
 #include "VoucherPadUnit.h"
-#include "platform/WindowFocus.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -10,6 +9,8 @@
 
 #include <algorithm>
 #include <functional>
+
+namespace voucherpad {
 
 TqvWordFormEx2 *qvWordFormEx2 = nullptr;
 
@@ -81,10 +82,12 @@ TqvWordFormEx2::TqvWordFormEx2(QWidget *owner) : TqvWordFormEx(owner)
     setObjectName(QStringLiteral("qvWordFormEx2"));
     setWindowTitle(QStringLiteral("qvWordFormEx2"));
     PanelRight->setFixedWidth(286);
-    PanelRight->setAttribute(Qt::WA_NativeWindow);
     resize(984, 613);
     BuildFields();
     Edit1->setFocus();
+    // The defaults wait for the first open's outcome, whichever it is.
+    connect(this, &TqvWordFormEx::documentOpened, this, [this] { DocumentSettled(); });
+    connect(this, &TqvWordFormEx::openFailed, this, [this] { DocumentSettled(); });
 }
 
 QLabel *TqvWordFormEx2::MakeCaption(QWidget *parent, const QString &caption, const QRect &r)
@@ -152,8 +155,6 @@ void TqvWordFormEx2::BuildFields()
     for (int i = 0; i < captions.size(); ++i)
         captions[i]->setObjectName(names[i]);
 
-    PanelRight->installEventFilter(this);
-    CheckBox1->installEventFilter(this);
     const QList<QLineEdit *> edits = Edits();
     QWidget *previous = CheckBox1;
     for (int i = 0; i < edits.size(); ++i) {
@@ -199,22 +200,15 @@ void TqvWordFormEx2::CentreOverOwner()
     setGeometry(r);
 }
 
-void TqvWordFormEx2::CMShowingChanged()
+void TqvWordFormEx2::DocumentSettled()
 {
     // The window may have become active while the document was still opening:
     // the activation's own steps then follow here, so the defaults reach it.
-    auto settle = [this] {
-        m_documentSettled = true;
-        if (isActiveWindow())
-            FormActivate(this);
-    };
-    try {
-        TqvWordFormEx::CMShowingChanged();
-    } catch (...) {
-        settle();
-        throw;
-    }
-    settle();
+    if (m_documentSettled)
+        return;
+    m_documentSettled = true;
+    if (isActiveWindow())
+        RunGuarded([this] { FormActivate(this); });
 }
 
 void TqvWordFormEx2::FormActivate(QObject *Sender)
@@ -228,18 +222,7 @@ void TqvWordFormEx2::FormActivate(QObject *Sender)
     m_defaultsDue = false;
     PutDefaults();
     Edit1->setFocus();
-    KeepKeysInFields();
-}
-
-void TqvWordFormEx2::KeepKeysInFields()
-{
-    // X sends typed keys to the window under the pointer when that lies inside
-    // the focused window: with our whole window focused, a pointer resting over
-    // the docked engine would take the keys there. The fields' own panel is a
-    // window beside the engine's, so the keys reach the field wherever the
-    // pointer is.
-    if (isActiveWindow() && platform::focusedWindow() != PanelRight->winId())
-        platform::focusWindow(PanelRight->winId());
+    KeepKeysInPanelRight();
 }
 
 void TqvWordFormEx2::PutDefaults()
@@ -349,19 +332,11 @@ bool TqvWordFormEx2::eventFilter(QObject *watched, QEvent *e)
 {
     auto *edit = qobject_cast<QLineEdit *>(watched);
     const bool field = edit && Edits().contains(edit);
-    // A click into the right panel after work in the engine: the window
-    // manager gives the keyboard to our whole window, from where keys would go
-    // to the engine again while the pointer rests over it.
-    if (e->type() == QEvent::MouseButtonPress && (field || watched == PanelRight || watched == CheckBox1))
-        KeepKeysInFields();
     if (!field)
         return TqvWordFormEx::eventFilter(watched, e);
     switch (e->type()) {
     case QEvent::FocusIn:
         Edit1Enter(edit);
-        // On activation the form's own handler decides where the keys go.
-        if (static_cast<QFocusEvent *>(e)->reason() != Qt::ActiveWindowFocusReason)
-            KeepKeysInFields();
         break;
     case QEvent::FocusOut:
         Edit1Exit(edit);
@@ -398,3 +373,5 @@ bool TqvWordFormEx2::eventFilter(QObject *watched, QEvent *e)
     }
     return TqvWordFormEx::eventFilter(watched, e);
 }
+
+} // namespace voucherpad

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace voucherpad {
+
 // The transfer form: the host form on the transfer-form template, with the
 // fields whose every change is written into the template's text boxes.
 class TqvWordFormEx2 : public wordhost::TqvWordFormEx {
@@ -44,7 +46,6 @@ public:
 
 protected:
     void FormActivate(QObject *Sender) override;
-    void CMShowingChanged() override;
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
@@ -54,7 +55,7 @@ private:
     QLineEdit *MakeEdit(QWidget *parent, const QRect &r, const QString &family, bool imeOpen);
     void PutDefaults();
     void MoveInTabOrder(bool forward);
-    void KeepKeysInFields();
+    void DocumentSettled();
     void CentreOverOwner();
     QList<QLineEdit *> Edits() const;
     // Whether `c` may be typed into `edit` (Enter never may).
@@ -67,3 +68,5 @@ private:
 };
 
 extern TqvWordFormEx2 *qvWordFormEx2;
+
+} // namespace voucherpad

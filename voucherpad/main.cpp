@@ -5,7 +5,8 @@ int main(int argc, char **argv)
 {
     wordhost::TApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("VoucherPad"));
-    Form1 = new TForm1;
+    using voucherpad::Form1;
+    Form1 = new voucherpad::TForm1;
     Form1->show();
     const int rc = app.exec();
     delete Form1;

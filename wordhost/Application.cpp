@@ -4,6 +4,9 @@
 
 #include <QFileInfo>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -30,16 +33,28 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(PrepareEnviron
 {
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
         QIcon::setThemeName(QStringLiteral("Adwaita"));
+    LoadJapaneseTexts(this);
+}
+
+void TApplication::LoadJapaneseTexts(QCoreApplication *app)
+{
+    // The programs speak Japanese whatever the desktop's language: the toolkit's
+    // own dialogs (file, print, colour, message boxes) too.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    auto *translator = new QTranslator(app);
+    if (translator->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const engine::EngineError &e) {
-        ShowException(e.message());
     } catch (const std::exception &e) {
-        ShowException(QString::fromLocal8Bit(e.what()));
+        ShowException(MessageOf(e));
     }
     return false;
 }

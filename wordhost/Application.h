@@ -14,6 +14,8 @@ public:
 
     // Done before any toolkit or font work starts; the engine processes inherit it.
     static int &PrepareEnvironment(int &argc);
+    // The toolkit's own texts in Japanese.
+    static void LoadJapaneseTexts(QCoreApplication *app);
 };
 
 } // namespace wordhost

@@ -1,4 +1,5 @@
 #include "Messages.h"
+#include "engine/EngineError.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -36,6 +37,13 @@ void ShowException(const QString &message)
     if (!text.isEmpty() && !text.endsWith(QChar(0x3002)) && !text.endsWith(QChar(0xFF0E)) && !text.endsWith(QLatin1Char('.')))
         text += QChar(0xFF0E);
     run(QApplication::activeWindow(), text, QApplication::applicationName(), QMessageBox::Ok, QMessageBox::Critical);
+}
+
+QString MessageOf(const std::exception &e)
+{
+    if (const auto *engineError = dynamic_cast<const engine::EngineError *>(&e))
+        return engineError->message();
+    return QString::fromLocal8Bit(e.what());
 }
 
 } // namespace wordhost

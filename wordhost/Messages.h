@@ -1,6 +1,7 @@
 #pragma once
 #include <QMessageBox>
 #include <QString>
+#include <exception>
 
 class QWidget;
 
@@ -14,5 +15,7 @@ void wdfNotice(QWidget *parent, const QString &text, const QString &caption);
 // The program's standard error message: the error's text in a box titled with the
 // program's name; the program goes on.
 void ShowException(const QString &message);
+// The text of an error: the engine's message, or the error's own.
+QString MessageOf(const std::exception &e);
 
 } // namespace wordhost

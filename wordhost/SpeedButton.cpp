@@ -14,7 +14,7 @@ TSpeedButton::TSpeedButton(QWidget *parent, const QString &caption, const QStrin
     setAutoRaise(true);
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     setFocusPolicy(Qt::NoFocus); // speed buttons never take the focus
-    resize(52, 50);
+    resize(DesignSize);
 }
 
 void TSpeedButton::setDesignVisible(bool v)

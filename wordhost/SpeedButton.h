@@ -8,6 +8,7 @@ namespace wordhost {
 class TSpeedButton : public QToolButton {
     Q_OBJECT
 public:
+    static constexpr QSize DesignSize{52, 50};
     explicit TSpeedButton(QWidget *parent, const QString &caption, const QString &hint, const QIcon &glyph);
     // Visibility as designed: ArrangeToolButtons reads it before the form is shown.
     bool designVisible() const { return m_designVisible; }

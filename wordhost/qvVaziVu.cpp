@@ -1,4 +1,6 @@
 #include "qvVaziVu.h"
+#include "HostLog.h"
+#include "KeyRouting.h"
 #include "Messages.h"
 #include "engine/EngineError.h"
 #include "platform/OsInfo.h"
@@ -14,7 +16,7 @@ HWND WordWorkPaneWnd = 0;
 std::uint32_t WordThreadID = 0;
 std::uint32_t FormThreadID = 0;
 
-TqvWordFormEx::TqvWordFormEx(QWidget *owner) : QDialog(owner)
+TqvWordFormEx::TqvWordFormEx(QWidget *owner) : QDialog(owner), m_connection(new EngineConnection(this))
 {
     setObjectName(QStringLiteral("qvWordFormEx"));
     setWindowTitle(QStringLiteral("qvWordFormEx"));
@@ -26,24 +28,48 @@ TqvWordFormEx::TqvWordFormEx(QWidget *owner) : QDialog(owner)
                    | Qt::WindowCloseButtonHint);
     BuildControls();
     resize(726, 494);
-    FormCreate(this);
+    connect(m_connection, &EngineConnection::ended, this, [this] { OnEngineEnded(); });
+    // The deriving form's constructor has not run yet: its design is read once
+    // it has.
+    QMetaObject::invokeMethod(this, [this] { AfterConstruction(); }, Qt::QueuedConnection);
 }
 
 TqvWordFormEx::~TqvWordFormEx()
 {
     // The engine's window must leave ours before ours is destroyed, or X takes it
     // down with us; and its process must not outlive the form.
-    if (FwdfWordApp) {
-        try {
-            GiveBackWordWindow();
-            FwdfWordApp->Quit();
-        } catch (...) {
-        }
-    }
+    CloseConnection();
     engine::TWordApplication::DiscardPrestartedEngines();
     FormDestroy(this);
     if (ActiveWordForm == this)
         ActiveWordForm = nullptr;
+}
+
+void TqvWordFormEx::AfterConstruction()
+{
+    if (m_created)
+        return;
+    m_created = true;
+    FormCreate(this);
+}
+
+void TqvWordFormEx::setVisible(bool visible)
+{
+    if (visible && !isVisible()) {
+        AfterConstruction();
+        ApplyDesign();
+    }
+    QDialog::setVisible(visible);
+}
+
+void TqvWordFormEx::ApplyDesign()
+{
+    if (WindowState == TWindowState::wsMaximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    // The designed coordinates: asking for the place the form already has
+    // makes the window manager keep it.
+    if (Position == TPosition::poDesigned)
+        move(pos());
 }
 
 TSpeedButton *TqvWordFormEx::MakeButton(const QString &caption, const QString &hint, const QString &icon)
@@ -86,6 +112,7 @@ void TqvWordFormEx::BuildControls()
     PanelRight->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     PanelRight->setFixedWidth(198);
     body->addWidget(PanelRight);
+    m_keyRouting = new KeyRouting(PanelRight);
 
     btnPrint = MakeButton(QStringLiteral("印刷"), QStringLiteral("印刷"), QStringLiteral("document-print"));
     btnFileOpen = MakeButton(QStringLiteral("開く"), QStringLiteral("既存の文書を開く"), QStringLiteral("document-open"));
@@ -165,17 +192,41 @@ void TqvWordFormEx::FormCreate(QObject *)
 
 void TqvWordFormEx::ArrangeToolButtons()
 {
+    // From the designed sizes each time, so that running it again changes nothing.
     const bool themed = platform::themesEnabled();
     btnPrint->move(0, btnPrint->y());
     int x = 0;
     for (auto *b : ToolButtonOrder()) {
         if (!b->designVisible())
             continue;
+        b->resize(TSpeedButton::DesignSize);
         b->move(x, 0);
         x = b->x() + b->width() + 1;
         if (themed)
             b->resize(b->width() + 3, b->height());
     }
+}
+
+void TqvWordFormEx::UpdateToolButtons()
+{
+    const bool window = FwdfWordHandle != 0;
+    const bool document = FwdfFileOpened && FwdfWordDoc && FwdfWordDoc->isConnected();
+    wdfSetBtnEnabled(btnNewDoc, window);
+    wdfSetBtnEnabled(btnFileOpen, window);
+    wdfSetBtnEnabled(btnPrint, document);
+    wdfSetBtnEnabled(btnOverWrite, document && IsOverwritable);
+    wdfSetBtnEnabled(btnFileSave, document);
+    const int zoomFor = document ? m_documentSerial : 0;
+    if (zoomFor != m_zoomButtonsFor || !document) {
+        m_zoomButtonsFor = zoomFor;
+        for (auto *b : {btnZoomDown, btnZoomUp, btnZoomPageWhole, btnZoomPageWidth})
+            wdfSetBtnEnabled(b, document);
+    }
+}
+
+void TqvWordFormEx::KeepKeysInPanelRight()
+{
+    m_keyRouting->keepKeysInPanel();
 }
 
 void TqvWordFormEx::wdfSetBtnEnabled(TSpeedButton *Btn, bool AEnable)
@@ -229,10 +280,9 @@ void TqvWordFormEx::RunGuarded(const std::function<void()> &handler)
 {
     try {
         handler();
-    } catch (const engine::EngineError &e) {
-        ShowException(e.message());
     } catch (const std::exception &e) {
-        ShowException(QString::fromLocal8Bit(e.what()));
+        qCWarning(lcHost) << "error shown to the user:" << MessageOf(e);
+        ShowException(MessageOf(e));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The host form: a private word-processor engine docked in the left panel, the
 // toolbar above it, and the wdf API that fills the document from code.
+#include "EngineConnection.h"
 #include "SpeedButton.h"
 #include "engine/WordApplication.h"
 #include "engine/WordShapes.h"
@@ -27,6 +28,7 @@ enum class TPosition { poDefault, poDesigned, poScreenCenter, poOwnerFormCenter 
 enum { HTMINBUTTON = 8, HTMAXBUTTON = 9, HTCLOSE = 20 };
 
 class TqvWordFormEx;
+class KeyRouting;
 
 // Shared by every host form of the program; the hooks report to the form shown last.
 extern TqvWordFormEx *ActiveWordForm;
@@ -37,8 +39,18 @@ extern std::uint32_t FormThreadID;
 class TqvWordFormEx : public QDialog {
     Q_OBJECT
 public:
+    // Builds the controls. A deriving form sets its design (window state,
+    // visible buttons) in its own constructor; the creation-time steps
+    // (FormCreate) run after it, in AfterConstruction.
     explicit TqvWordFormEx(QWidget *owner = nullptr);
+    // Destroying the form is its close: the engine's window is given back and
+    // the engine ended, before any window of ours goes.
     ~TqvWordFormEx() override;
+
+    // Runs FormCreate once the deriving form's constructor is done: called from
+    // the event loop right after construction, and by the first show at the
+    // latest. Later calls do nothing.
+    void AfterConstruction();
 
     // ---- controls, in the order the form declares them
     QFrame *PanelRight = nullptr;
@@ -68,7 +80,7 @@ public:
     bool wdfDlgWordFocused() const { return FwdfDlgWordFocused; }
     void setWdfDlgWordFocused(bool v) { FwdfDlgWordFocused = v; }
     HWND wdfWordHandle() const { return FwdfWordHandle; }
-    void setWdfWordHandle(HWND v) { FwdfWordHandle = v; }
+    void setWdfWordHandle(HWND v) { m_connection->setWindow(v); }
     int wdfPrinterNo() const { return FwdfPrinterNo; }
     void setWdfPrinterNo(int v) { FwdfPrinterNo = v; }
     QString wdfFileFullPath() const { return FwdfFileFullPath; }
@@ -131,6 +143,15 @@ public:
     // nothing routes presses here by itself.
     bool WMNCLButtonDown(int hitTest);
 
+signals:
+    // Outcomes of the form's work, beside the notify events: a document opened
+    // (its full path), an open that failed (the message the user was shown), the
+    // engine ending on its own, and the form's close having ended its engine.
+    void documentOpened(const QString &path);
+    void openFailed(const QString &message);
+    void engineEnded();
+    void closed();
+
 protected:
     // ---- event handlers
     virtual void FormCreate(QObject *Sender);
@@ -141,6 +162,7 @@ protected:
     virtual void FormCloseQuery(QObject *Sender, bool &CanClose);
     virtual void FormDestroy(QObject *) {}
 
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void changeEvent(QEvent *e) override;
@@ -154,17 +176,20 @@ protected:
     int OSVersionValueMinor = 0;
     bool IsOSBeforeVista = false;
     bool KeyHookReciveOK = false;
-    bool OldWordPositionFlag = false;
-    int OldWordWindowState = 0;
-    int OldWordLeft = 0;
-    int OldWordTop = 0;
-    int OldWordWidth = 0;
-    int OldWordHeight = 0;
+    // The engine connection owns the engine, its window and the window's saved
+    // placement; the fields below show them under the form's names.
+    EngineConnection *const m_connection;
+    const bool &OldWordPositionFlag = m_connection->m_placementSaved;
+    const int &OldWordWindowState = m_connection->m_savedState;
+    const int &OldWordLeft = m_connection->m_savedLeft;
+    const int &OldWordTop = m_connection->m_savedTop;
+    const int &OldWordWidth = m_connection->m_savedWidth;
+    const int &OldWordHeight = m_connection->m_savedHeight;
     TWindowState FSelfWindowState = TWindowState::wsNormal;
-    TWordApplication *FwdfWordApp = nullptr;
-    TWordDocument *FwdfWordDoc = nullptr;
+    TWordApplication *const &FwdfWordApp = m_connection->m_app;
+    TWordDocument *const &FwdfWordDoc = m_connection->m_doc;
     bool FwdfDlgWordFocused = false;
-    HWND FwdfWordHandle = 0;
+    const HWND &FwdfWordHandle = m_connection->m_window;
     QString FwdfWordVersion;
     int FwdfWordVersionNo = 0;
     QString FwdfFileExt;
@@ -179,17 +204,32 @@ protected:
     TNotifyEvent FOnBeforeWordFileSave;
     TNotifyEvent FOnAfterWordFileSave;
 
-    // The form's position rule and its window state at creation.
+    // The open document has a file of its own that an overwrite may replace: it
+    // was opened from a file (not made from a template) or saved under a name.
+    bool IsOverwritable = false;
+
+    // The form's design: its position rule and window state, set by a deriving
+    // form's constructor and read by FormCreate.
     TPosition Position = TPosition::poDefault;
     TWindowState WindowState = TWindowState::wsNormal;
 
     // ---- private methods
     void ArrangeToolButtons();
+    // The toolbar's enabled states from the form's state, at the end of every
+    // change of it (show, connect, open, failed open, save, engine ended, close).
+    // The zoom buttons also follow the zoom's limits, which their own handlers
+    // switch: they are reset only when a document comes or goes.
+    void UpdateToolButtons();
     void DockWordWindow();
     HWND AttachWordInput(bool Attach);
-    bool CheckFileOpenable(const QString &Path);
-    // Gives the engine's window back to the desktop with its saved placement.
-    void GiveBackWordWindow();
+    // Refusal, when given, receives the notice shown for a refused file.
+    bool CheckFileOpenable(const QString &Path, QString *Refusal = nullptr);
+    // Moves the keyboard to the fields of PanelRight (see KeyRouting): for a
+    // deriving form that puts the caret into a field itself.
+    void KeepKeysInPanelRight();
+    // Ends the engine connection through its one close path: hooks off, input
+    // detached, window given back, document closed unsaved, engine quit.
+    void CloseConnection();
     // Runs a handler the way the program's message loop does: an error ends in
     // the standard error message, and the program goes on.
     void RunGuarded(const std::function<void()> &handler);
@@ -199,13 +239,21 @@ protected:
 
 private:
     void BuildControls();
+    void ApplyDesign();
+    void DockAfterFailedOpen();
+    // The open's steps; failure receives the notice shown for a refused file.
+    QString OpenDocument(const QString &OPenFilePath, bool IsTemplete, QString &failure);
+    void OnEngineEnded();
     // The toolbar's buttons from left to right.
     QList<TSpeedButton *> ToolButtonOrder() const;
-    // Drops the connection objects; they are freed once no call is under way.
-    void DropConnection();
     TSpeedButton *MakeButton(const QString &caption, const QString &hint, const QString &icon);
-    void ReleaseOldConnection();
+    KeyRouting *m_keyRouting = nullptr;
+    bool m_created = false;
     bool m_closing = false;
+    // Counts the documents opened; the zoom buttons were last reset for the one
+    // numbered m_zoomButtonsFor (0: none).
+    int m_documentSerial = 0;
+    int m_zoomButtonsFor = -1;
 };
 
 } // namespace wordhost

@@ -1,4 +1,4 @@
-// Starting the engine, finding and docking its main window, giving it back.
+// Starting the engine, docking its main window, ending the connection.
 #include "qvVaziVu.h"
 #include "platform/WindowDocking.h"
 #include "platform/WindowFocus.h"
@@ -9,90 +9,32 @@
 
 namespace wordhost {
 
-void TqvWordFormEx::GiveBackWordWindow()
-{
-    if (!OldWordPositionFlag)
-        return;
-    // On X11 the window must leave our panel in every case: X destroys child
-    // windows with their parent.
-    platform::undockWindow(FwdfWordHandle, QRect(OldWordLeft, OldWordTop, OldWordWidth, OldWordHeight));
-    OldWordPositionFlag = false;
-    if (OldWordWindowState == engine::Word::wdWindowStateMaximize) {
-        FwdfWordApp->setVisible(false);
-        FwdfWordApp->setWindowState(engine::Word::wdWindowStateMaximize);
-        return;
-    }
-    FwdfWordApp->setWindowState(OldWordWindowState);
-    FwdfWordApp->setLeft(OldWordLeft);
-    FwdfWordApp->setTop(OldWordTop);
-    FwdfWordApp->setWidth(OldWordWidth);
-    FwdfWordApp->setHeight(OldWordHeight);
-}
-
-void TqvWordFormEx::ReleaseOldConnection()
+void TqvWordFormEx::CloseConnection()
 {
     wdfStopHook(false);
     AttachWordInput(false);
-    // An engine that has died leaves nothing to restore or close: going on lets
-    // the new engine start instead of failing every later open. Errors from an
-    // engine that still runs reach the caller.
-    try {
-        GiveBackWordWindow(); // the window leaves our panel before any engine call
-        if (FwdfFileOpened && FwdfWordDoc && FwdfWordDoc->isConnected()) {
-            FwdfWordDoc->setSaved(true);
-            FwdfWordDoc->Close();
-            FwdfWordDoc->Disconnect();
-        }
-    } catch (...) {
-        if (!FwdfWordApp->EngineEndedWithin(2000))
-            throw;
-    }
-    try {
-        FwdfWordApp->Quit();
-        FwdfWordApp->Disconnect();
-    } catch (...) {
-    }
-    DropConnection();
-}
-
-void TqvWordFormEx::DropConnection()
-{
-    if (FwdfWordApp)
-        FwdfWordApp->deleteLater();
-    if (FwdfWordDoc)
-        FwdfWordDoc->deleteLater();
-    FwdfWordApp = nullptr;
-    FwdfWordDoc = nullptr;
+    m_connection->close();
 }
 
 bool TqvWordFormEx::wdfWordAppConnect()
 {
     wdfCancelInput();
     bool result = false;
+    // An old engine that fails to end is killed: it never keeps the new one from
+    // starting.
     if (FwdfWordApp)
-        ReleaseOldConnection();
+        CloseConnection();
 
-    FwdfWordApp = new TWordApplication(this);
-    FwdfWordApp->Connect();
-    FwdfWordApp->setVisible(false);
-
-    // Our engine layer made the main window itself, so its id is exact: never the
-    // first window of some class that another process might own.
-    FwdfWordHandle = FwdfWordApp->MainWindowId();
+    m_connection->open();
     if (FwdfWordHandle != 0) {
         if (!OldWordPositionFlag) {
-            OldWordWindowState = FwdfWordApp->WindowState();
-            OldWordLeft = FwdfWordApp->Left();
-            OldWordTop = FwdfWordApp->Top();
-            OldWordWidth = FwdfWordApp->Width();
-            OldWordHeight = FwdfWordApp->Height();
+            m_connection->recordPlacement();
             FwdfWordVersion = FwdfWordApp->Version();
             FwdfWordVersionNo = VersionNumberOf(FwdfWordVersion);
-            OldWordPositionFlag = true;
         }
-        wdfSetBtnEnabled(btnFileOpen, true);
         result = true;
     }
+    UpdateToolButtons();
     return result;
 }
 

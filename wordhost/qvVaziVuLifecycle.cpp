@@ -1,5 +1,7 @@
 // Showing, activation, resizing and closing of the host form.
 #include "qvVaziVu.h"
+#include "HostLog.h"
+#include "engine/EngineError.h"
 #include "platform/WindowDocking.h"
 #include "platform/WindowFocus.h"
 
@@ -9,12 +11,6 @@
 #include <QTimer>
 
 namespace wordhost {
-
-namespace {
-// Bounds every call into the engine while the form closes: a hung engine is
-// killed, and the close goes on.
-constexpr int CloseBoundMs = 10000;
-}
 
 void TqvWordFormEx::showEvent(QShowEvent *e)
 {
@@ -35,12 +31,7 @@ void TqvWordFormEx::FormShow(QObject *)
     engine::TWordApplication::PrestartEngines(FwdfFileFullPath.isEmpty() ? 1 : 2);
     wdfWordAppConnect();
     DockWordWindow();
-    wdfSetBtnEnabled(btnPrint, false);
-    wdfSetBtnEnabled(btnNewDoc, FwdfWordHandle != 0);
-    wdfSetBtnEnabled(btnFileOpen, FwdfWordHandle != 0);
-    wdfSetBtnEnabled(btnOverWrite, false);
-    for (auto *b : {btnFileSave, btnZoomDown, btnZoomUp, btnZoomPageWhole, btnZoomPageWidth})
-        wdfSetBtnEnabled(b, false);
+    UpdateToolButtons();
 }
 
 void TqvWordFormEx::CMShowingChanged()
@@ -108,46 +99,33 @@ void TqvWordFormEx::FormCloseQuery(QObject *, bool &CanClose)
                 CanClose = false;
                 return;
             }
-        } catch (...) {
+        } catch (const std::exception &e) {
             // An engine that cannot answer never keeps the form open.
+            qCWarning(lcHost) << "asking about unsaved changes failed; closing anyway:" << e.what();
         }
     }
     m_closing = true;
     hide();
-    wdfStopHook(false);
-    AttachWordInput(false);
-    if (FwdfWordApp)
-        FwdfWordApp->ArmWatchdog(CloseBoundMs);
-    // The window leaves ours first, before any call into the engine can fail.
-    try {
-        GiveBackWordWindow();
-    } catch (...) {
-    }
-    if (FwdfWordApp) {
-        try {
-            FwdfWordApp->NormalTemplate().setSaved(true);
-        } catch (...) {
-        }
-        try {
-            if (FwdfFileOpened) {
-                FwdfWordDoc->Close(engine::Word::wdDoNotSaveChanges);
-                FwdfWordDoc->Disconnect();
-            }
-            FwdfWordApp->Quit();
-        } catch (...) {
-        }
-        // Also ends an engine whose quit failed above.
-        FwdfWordApp->Disconnect();
-    }
-    DropConnection();
+    CloseConnection();
     engine::TWordApplication::DiscardPrestartedEngines();
     FwdfFileOpened = false;
-    FwdfWordHandle = 0;
+    IsOverwritable = false;
     FwdfFileFullPath.clear();
     FwdfDlgWordFocused = false;
     IsCMShowingChanged = false;
-    OldWordPositionFlag = false;
+    UpdateToolButtons();
     raise();
+    emit closed();
+}
+
+void TqvWordFormEx::OnEngineEnded()
+{
+    // The document went with the engine: its commands go off. The connection
+    // stays as it is, so that Open replaces the engine as every open does.
+    qCWarning(lcHost) << "the engine ended while the form was using it";
+    FwdfFileOpened = false;
+    UpdateToolButtons();
+    emit engineEnded();
 }
 
 } // namespace wordhost

@@ -1,7 +1,9 @@
 // Opening documents: the open method, the check before it, the unsaved-changes
 // question and the Open and New buttons.
 #include "qvVaziVu.h"
+#include "HostLog.h"
 #include "Messages.h"
+#include "engine/EngineError.h"
 #include "engine/LockFile.h"
 #include "platform/FileTrial.h"
 #include "platform/WindowDocking.h"
@@ -34,6 +36,24 @@ struct UpdatesLock {
 
 QString TqvWordFormEx::wdfWordFileOpen(const QString &OPenFilePath, bool IsTemplete)
 {
+    // Whoever waits for this open learns how it ended, whichever way it ends.
+    QString refusal;
+    QString result;
+    try {
+        result = OpenDocument(OPenFilePath, IsTemplete, refusal);
+    } catch (const std::exception &e) {
+        emit openFailed(MessageOf(e));
+        throw;
+    }
+    if (!result.isEmpty() && FwdfFileOpened)
+        emit documentOpened(result);
+    else if (!OPenFilePath.isEmpty())
+        emit openFailed(refusal);
+    return result;
+}
+
+QString TqvWordFormEx::OpenDocument(const QString &OPenFilePath, bool IsTemplete, QString &failure)
+{
     QString result;
     repaint();
     if (!IsCMShowingChanged || FwdfWordHandle == 0)
@@ -51,7 +71,7 @@ QString TqvWordFormEx::wdfWordFileOpen(const QString &OPenFilePath, bool IsTempl
     if (!normalTemplate) {
         if (!hasDirectory(P))
             P = ProgramFolder() + P;
-        if (!CheckFileOpenable(P))
+        if (!CheckFileOpenable(P, &failure))
             return result;
         if (isTemplate)
             templateArg = P;
@@ -63,36 +83,29 @@ QString TqvWordFormEx::wdfWordFileOpen(const QString &OPenFilePath, bool IsTempl
             wdfWordAppConnect();
             // Loading shows the engine's window: inside the panel, not on the desktop.
             platform::dockWindow(FwdfWordHandle, PanelLeft->winId(), PanelLeft->size());
-            FwdfWordDoc = new TWordDocument(this);
             if (FOnBeforeWordFileOpen)
                 FOnBeforeWordFileOpen(this);
             engine::Word::Document doc = isTemplate
                 ? FwdfWordApp->Documents().Add(templateArg, false, engine::Word::wdNewBlankDocument, true)
                 : FwdfWordApp->Documents().Open(P);
-            FwdfWordDoc->ConnectTo(doc);
+            m_connection->attachDocument(doc);
             FwdfWordDoc->setSaved(true);
             setWindowTitle(QFileInfo(FwdfWordDoc->Name()).completeBaseName());
             FwdfFileFullPath = FwdfWordDoc->FullName();
             result = FwdfFileFullPath;
             wdfStartHook();
             FwdfFileOpened = FwdfWordApp->Documents().Count() > 0;
-            wdfSetBtnEnabled(btnPrint, FwdfFileOpened);
-            wdfSetBtnEnabled(btnOverWrite, FwdfFileOpened && !isTemplate);
-            for (auto *b : {btnFileSave, btnZoomDown, btnZoomUp, btnZoomPageWhole, btnZoomPageWidth})
-                wdfSetBtnEnabled(b, FwdfFileOpened);
+            IsOverwritable = !isTemplate;
+            ++m_documentSerial;
+            UpdateToolButtons();
             DockWordWindow();
-        } catch (...) {
+        } catch (const std::exception &) {
             // The new engine holds no document: the form says so, and the engine's
             // window stays docked so the form remains usable.
             FwdfFileOpened = false;
-            for (auto *b : {btnPrint, btnOverWrite, btnFileSave, btnZoomDown, btnZoomUp, btnZoomPageWhole, btnZoomPageWidth})
-                wdfSetBtnEnabled(b, false);
-            if (FwdfWordApp && FwdfWordHandle && !platform::isDescendant(FwdfWordHandle, PanelLeft->winId())) {
-                try {
-                    DockWordWindow();
-                } catch (...) {
-                }
-            }
+            UpdateToolButtons();
+            if (FwdfWordApp && FwdfWordHandle && !platform::isDescendant(FwdfWordHandle, PanelLeft->winId()))
+                DockAfterFailedOpen();
             wdfStartHook();
             throw;
         }
@@ -105,24 +118,35 @@ QString TqvWordFormEx::wdfWordFileOpen(const QString &OPenFilePath, bool IsTempl
     return result;
 }
 
-bool TqvWordFormEx::CheckFileOpenable(const QString &Path)
+void TqvWordFormEx::DockAfterFailedOpen()
 {
+    try {
+        DockWordWindow();
+    } catch (const std::exception &e) {
+        qCWarning(lcHost) << "docking the engine after a failed open:" << MessageOf(e);
+    }
+}
+
+bool TqvWordFormEx::CheckFileOpenable(const QString &Path, QString *Refusal)
+{
+    auto refuse = [&](const QString &message) {
+        wdfNotice(this, message, CaptionInfo);
+        if (Refusal)
+            *Refusal = message;
+        return false;
+    };
     if (Path.isEmpty())
         return false;
-    if (!QFileInfo(Path).exists()) { // follows links
-        wdfNotice(this, MsgNotFound, CaptionInfo);
-        return false;
-    }
+    if (!QFileInfo(Path).exists()) // follows links
+        return refuse(MsgNotFound);
     if (FwdfFileOpened && Path == FwdfFileFullPath)
         return wdfQuestion(this, MsgSamePath, CaptionConfirm) == QMessageBox::Ok;
     if (platform::isReadOnlyFile(Path))
         return true;
     // In use: another engine holds its lock file on it, or another program holds
     // a lock on the file itself.
-    if (!platform::trialOpen(Path) || engine::LockFile::heldByLiveOwner(Path)) {
-        wdfNotice(this, MsgInUse, CaptionInfo);
-        return false;
-    }
+    if (!platform::trialOpen(Path) || engine::LockFile::heldByLiveOwner(Path))
+        return refuse(MsgInUse);
     return true;
 }
 
@@ -150,7 +174,7 @@ void TqvWordFormEx::btnFileOpenClick(QObject *Sender)
             QString r;
             try {
                 r = wdfWordFileOpen(chosen, false);
-            } catch (...) {
+            } catch (const std::exception &) {
                 FwdfFileFullPath.clear();
                 wdfStartHook();
                 throw;

@@ -26,6 +26,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace procreaper;
+
 extern char **environ;
 
 namespace {

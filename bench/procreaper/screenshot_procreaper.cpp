@@ -14,6 +14,8 @@
 
 #include <cstdio>
 
+using namespace procreaper;
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);

@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <vector>
 
+using namespace voucherpad;
+
 namespace {
 
 constexpr int Warmup = 5;

@@ -11,6 +11,8 @@
 #include <QThread>
 #include <cstdio>
 
+using namespace voucherpad;
+
 namespace {
 void pause(int ms)
 {

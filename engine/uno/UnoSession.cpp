@@ -1,4 +1,5 @@
 #include "UnoSession.h"
+#include "../EngineLog.h"
 
 #include <com/sun/star/awt/Rectangle.hpp>
 #include <com/sun/star/awt/SystemDependentXWindow.hpp>
@@ -48,7 +49,8 @@ Reference<uno::XComponentContext> UnoSession::localContext()
             setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" LO_PROGRAM_DIR "/fundamentalrc", 1);
         try {
             ctx = cppu::defaultBootstrap_InitialComponentContext();
-        } catch (const uno::Exception &) {
+        } catch (const uno::Exception &e) {
+            qCWarning(lcEngine) << "the engine's interface library did not start:" << toQ(e.Message);
         }
     });
     if (!ctx.is())
@@ -191,8 +193,9 @@ void UnoSession::quit(int boundMs)
             }
             m_desktop->terminate();
         }
-    } catch (const uno::Exception &) {
+    } catch (const uno::Exception &e) {
         // Gone or refusing: the kill below ends it either way.
+        qCInfo(lcEngine) << "the engine did not end on request:" << toQ(e.Message);
     }
     m_frame.clear();
     m_window.clear();

@@ -1,8 +1,31 @@
 // The host form's rules that need no engine: toolbar layout, button states,
 // version numbers, the OS rule, the engine's lock-file format.
+#include "Application.h"
 #include "TestForm.h"
 #include "engine/LockFile.h"
 #include "platform/OsInfo.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+// A deriving form with a design of its own: two buttons shown that the host
+// form hides, and a maximized window.
+class DesignedForm : public wordhost::TqvWordFormEx {
+public:
+    DesignedForm()
+    {
+        btnNewDoc->setDesignVisible(true);
+        btnHelp->setDesignVisible(true);
+        WindowState = wordhost::TWindowState::wsMaximized;
+        move(40, 30);
+    }
+    using TqvWordFormEx::ArrangeToolButtons;
+    using TqvWordFormEx::FSelfWindowState;
+    using TqvWordFormEx::Position;
+};
+} // namespace
 
 class HostFormLogic : public QObject {
     Q_OBJECT
@@ -56,6 +79,56 @@ private slots:
         f.btnHelp->setVisible(true);
         f.btnNewDoc->setVisible(true);
         QCOMPARE(lefts(f), before);
+    }
+
+    void aDerivingFormsDesignIsHonouredAtCreation()
+    {
+        platform::setThemesEnabledOverride(false);
+        DesignedForm f;
+        // The creation-time steps run once the deriving constructor is done.
+        QTRY_COMPARE(f.Position, wordhost::TPosition::poDesigned);
+        QCOMPARE(f.FSelfWindowState, wordhost::TWindowState::wsNormal);
+        const QList<int> expected{0, 53, 106, 159, 212, 265, 318, 371, 424, 477, 530};
+        auto lefts = [&] {
+            QList<int> out;
+            for (auto *b : {f.btnPrint, f.btnNewDoc, f.btnFileOpen, f.btnOverWrite, f.btnFileSave, f.btnZoomDown,
+                            f.btnZoomUp, f.btnZoomPageWhole, f.btnZoomPageWidth, f.btnHelp, f.btnClose})
+                out << b->x();
+            return out;
+        };
+        QCOMPARE(lefts(), expected);
+        // Laying out again changes nothing, themed or not.
+        f.ArrangeToolButtons();
+        QCOMPARE(lefts(), expected);
+        platform::setThemesEnabledOverride(true);
+        f.ArrangeToolButtons();
+        f.ArrangeToolButtons();
+        QCOMPARE(lefts(), expected);
+        QCOMPARE(f.btnHelp->width(), 55);
+        // Shown, it is maximized at its designed place.
+        f.show();
+        QVERIFY(f.windowState() & Qt::WindowMaximized);
+        QVERIFY(f.testAttribute(Qt::WA_Moved));
+        f.hide();
+    }
+
+    void theToolkitsOwnDialogsSpeakJapanese()
+    {
+        wordhost::TApplication::LoadJapaneseTexts(qApp);
+        TestForm f;
+        f.OpenDialog1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.OpenDialog1));
+        QStringList labels;
+        for (auto *l : f.OpenDialog1->findChildren<QLabel *>())
+            labels << l->text();
+        QStringList buttons;
+        for (auto *b : f.OpenDialog1->findChildren<QPushButton *>())
+            buttons << b->text();
+        f.OpenDialog1->reject();
+        QVERIFY2(labels.join(QLatin1Char('|')).contains(QStringLiteral("ファイル名")), qPrintable(labels.join(QLatin1Char('|'))));
+        QVERIFY2(buttons.contains(QStringLiteral("キャンセル")), qPrintable(buttons.join(QLatin1Char('|'))));
+        for (const QString &english : {QStringLiteral("Look in:"), QStringLiteral("File name:"), QStringLiteral("Cancel")})
+            QVERIFY(!labels.contains(english) && !buttons.contains(english));
     }
 
     void versionNumbers_data()

@@ -133,6 +133,39 @@ private slots:
         QCOMPARE(engineProfileCount(), 0);
     }
 
+    void destroyingTheFormGivesTheEngineBackFirst()
+    {
+        XEventLog log;
+        auto *f = new TestForm;
+        f->setWdfFileFullPath(copyOf(QStringLiteral("plain.doc")));
+        QVERIFY(f->showAndWait());
+        QVERIFY(f->FwdfFileOpened);
+        const auto xid = f->wdfWordHandle();
+        const auto panel = f->PanelLeft->winId();
+        const auto formWindow = f->winId();
+        const pid_t engine = enginePids().value(0);
+        log.watch(platform::rootWindow());
+        log.watch(panel);
+        log.watch(platform::parentWindow(panel));
+        delete f; // no close first
+        const auto events = log.drain();
+        int givenBack = -1, ourWindowGone = -1;
+        for (int i = 0; i < events.size(); ++i) {
+            const auto &e = events[i];
+            if (e.kind == XEventLog::Entry::Reparent && e.window == xid && e.parent == platform::rootWindow() && givenBack < 0)
+                givenBack = i;
+            if (e.kind == XEventLog::Entry::Destroy && (e.window == panel || e.window == formWindow) && ourWindowGone < 0)
+                ourWindowGone = i;
+        }
+        // Both seen, in this order: a check that fails when either is missing.
+        QVERIFY2(givenBack >= 0, "the engine's window was never given back");
+        QVERIFY2(ourWindowGone >= 0, "the destruction of our window was not seen");
+        QVERIFY(givenBack < ourWindowGone);
+        QVERIFY(waitUntil([&] { return !processAlive(engine); }, 5000));
+        QCOMPARE(enginePids().size(), 0);
+        QCOMPARE(engineProfileCount(), 0);
+    }
+
     void shownWithoutADocumentOnlyOffersOpen()
     {
         TestForm f;
@@ -328,7 +361,13 @@ private slots:
         f.setWdfFileFullPath(copyOf(QStringLiteral("plain.doc")));
         QVERIFY(f.showAndWait());
         const pid_t dead = enginePids().value(0);
+        QSignalSpy ended(&f, &wordhost::TqvWordFormEx::engineEnded);
         ::kill(dead, SIGKILL);
+        // Noticed at once, not at the next call: the document's commands go off,
+        // Open stays.
+        QVERIFY(ended.wait(3000));
+        QVERIFY(!f.FwdfFileOpened);
+        QCOMPARE(documentButtons(f), (QList<bool>{false, false, false, false, false, false, false, true}));
         QVERIFY(waitUntil([&] { return !processAlive(dead); }, 3000));
         const QString next = copyOf(QStringLiteral("plain.doc"), QStringLiteral("after-crash.doc"));
         QCOMPARE(f.wdfWordFileOpen(next, false), next);

@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <csignal>
 
+using namespace procreaper;
+
 namespace {
 
 const QString WordQuestion = QStringLiteral("ワードが起動中かプロセスが残っています．終了しますか．　　");

@@ -10,6 +10,8 @@
 
 #include <csignal>
 
+using namespace procreaper;
+
 namespace {
 
 // Byte strings with embedded zeros, as command lines are.

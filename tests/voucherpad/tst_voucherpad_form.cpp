@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace voucherpad;
+
 using namespace testsupport;
 using engine::Word::Range;
 

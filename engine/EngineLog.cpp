@@ -1,0 +1,5 @@
+#include "EngineLog.h"
+
+namespace engine {
+Q_LOGGING_CATEGORY(lcEngine, "wordhost.engine")
+} // namespace engine

@@ -1,0 +1,5 @@
+#include "PlatformLog.h"
+
+namespace platform {
+Q_LOGGING_CATEGORY(lcPlatform, "wordhost.platform")
+} // namespace platform

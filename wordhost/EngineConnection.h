@@ -1,0 +1,65 @@
+#pragma once
+#include "engine/WordApplication.h"
+
+#include <QObject>
+#include <QRect>
+#include <cstdint>
+
+namespace wordhost {
+
+class TqvWordFormEx;
+
+// One host form's connection to its engine: the application and document
+// objects, the engine's main window, and where that window was before the form
+// took it in. The slot lives as long as the form; each open() starts a fresh
+// engine in it, and every way a connection ends (the form closing, the next
+// open, the form being destroyed) goes through close().
+class EngineConnection : public QObject {
+    Q_OBJECT
+public:
+    explicit EngineConnection(QObject *owner);
+    ~EngineConnection() override;
+
+    // Starts a new engine process, hidden. The previous one must be closed.
+    void open(); // throws engine::EngineError
+    // Records where the engine's window is, once per connection, before the form
+    // takes it in.
+    void recordPlacement();
+    // Ends the connection: the window leaves the form first (X destroys child
+    // windows with their parent), then the document is closed unsaved and the
+    // engine quits within a bound, killed past it, its profile removed. Never
+    // throws: a failing engine is logged and ended anyway.
+    void close();
+
+    // A document of the engine becomes the connection's document.
+    void attachDocument(const engine::Word::Document &doc);
+
+    bool isOpen() const { return m_app != nullptr; }
+    bool alive() const { return m_app && m_app->IsAlive(); }
+    engine::TWordApplication *app() const { return m_app; }
+    engine::TWordDocument *document() const { return m_doc; }
+    std::uint64_t window() const { return m_window; }
+    void setWindow(std::uint64_t w) { m_window = w; }
+    bool placementSaved() const { return m_placementSaved; }
+
+signals:
+    // The engine process ended on its own (crashed or killed) while connected.
+    void ended();
+
+private:
+    friend class TqvWordFormEx; // shows the fields below under its own names
+    void giveBackWindow();
+    void drop();
+
+    engine::TWordApplication *m_app = nullptr;
+    engine::TWordDocument *m_doc = nullptr;
+    std::uint64_t m_window = 0;
+    bool m_placementSaved = false;
+    int m_savedState = 0;
+    int m_savedLeft = 0;
+    int m_savedTop = 0;
+    int m_savedWidth = 0;
+    int m_savedHeight = 0;
+};
+
+} // namespace wordhost

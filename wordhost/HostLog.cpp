@@ -1,0 +1,5 @@
+#include "HostLog.h"
+
+namespace wordhost {
+Q_LOGGING_CATEGORY(lcHost, "wordhost.form")
+} // namespace wordhost
