@@ -98,12 +98,10 @@ void writeFivePages(const QString &path)
         mark(doc, append(body, QStringLiteral("山田太郎")), "宛名");
         append(body, QStringLiteral(" 様 {氏名}"));
         paragraph(body);
-        auto longStart = body->createTextCursorByRange(body->getEnd());
-        append(body, LongFirst);
+        auto longText = body->createTextCursorByRange(append(body, LongFirst)->getStart());
         paragraph(body);
-        append(body, LongSecond);
-        longStart->gotoRange(body->getEnd(), true);
-        mark(doc, longStart, "長文");
+        longText->gotoRange(append(body, LongSecond)->getEnd(), true);
+        mark(doc, longText, "長文");
         paragraph(body);
         append(body, QStringLiteral("後の段落"));
         const QStringList pages = {
