@@ -14,6 +14,10 @@ namespace engine {
 
 namespace Word {
 
+class Window;
+class Selection;
+class Dialogs;
+
 // Word's WindowState values.
 enum WdWindowState { wdWindowStateNormal = 0, wdWindowStateMaximize = 1, wdWindowStateMinimize = 2 };
 // Word's DocumentType for Documents.Add.
@@ -83,6 +87,11 @@ public:
     // Ends the engine process without saving; bounded: a hung engine is killed.
     void Quit();
     void ScreenRefresh();
+    // ---- the window of the active document, its selection, and the built-in
+    // dialogs (WordView.h, WordSelection.h); EngineError without a document
+    Word::Window ActiveWindow() const;
+    Word::Selection Selection() const;
+    Word::Dialogs Dialogs() const;
 
     // The engine's main window (an X window id) and process.
     std::uint64_t MainWindowId() const;

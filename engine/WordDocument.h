@@ -10,6 +10,9 @@ namespace uno { class UnoSession; }
 namespace Word {
 
 class Shapes;
+class Bookmarks;
+class Range;
+class Window;
 
 // Word's SaveChanges values for Close.
 enum WdSaveOptions { wdDoNotSaveChanges = 0, wdSaveChanges = -1, wdPromptToSaveChanges = -2 };
@@ -34,6 +37,11 @@ public:
     // Writes a copy in the engine's filter (the file format) named; the document
     // stays where it is and keeps its modified state.
     void SaveCopyAs(const QString &path, const QString &filterName) const;
+    // ---- bookmarks, the body and the window (WordBookmarks.h, WordView.h)
+    Word::Bookmarks Bookmarks() const;
+    // The whole main text.
+    Word::Range Content() const;
+    Word::Window ActiveWindow() const;
 
     struct Impl;
     std::shared_ptr<Impl> d;

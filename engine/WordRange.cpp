@@ -62,6 +62,11 @@ Word::Range::Impl &spread(Word::Range::Impl &r)
     } else {
         r.cursor->gotoStart(false);
     }
+    if (r.span.is()) {
+        r.cursor->gotoRange(r.span->getStart(), false);
+        r.cursor->gotoRange(r.span->getEnd(), true);
+        return r;
+    }
     r.cursor->gotoEnd(true);
     return r;
 }
@@ -174,6 +179,8 @@ void changeLineSpacing(Word::Range::Impl &r, const std::function<void(style::Lin
 QString Word::Range::Text() const
 {
     auto &r = impl(d);
+    if (r.span.is())
+        return spanText(r);
     return guarded([&] {
         QStringList paragraphs;
         Reference<container::XEnumeration> e = Reference<container::XEnumerationAccess>(r.text, UNO_QUERY_THROW)->createEnumeration();
@@ -195,7 +202,12 @@ void Word::Range::setText(const QString &text)
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
     s.replace(QLatin1Char('\n'), QLatin1Char('\r'));
     s.replace(QLatin1Char('\v'), QLatin1Char('\n'));
-    guarded([&] { r.text->setString(toOU(s)); });
+    guarded([&] {
+        if (r.span.is())
+            r.span->setString(toOU(s)); // the span then covers the new text
+        else
+            r.text->setString(toOU(s));
+    });
 }
 
 Word::Font Word::Range::Font() const

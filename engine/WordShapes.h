@@ -25,7 +25,10 @@ enum WdLineSpacing {
 };
 // What Word reports for a property that differs across a range.
 inline constexpr int wdUndefined = 9999999;
+// Word's units of a range's Delete this layer knows.
+enum WdUnits { wdCharacter = 1 };
 
+class Bookmarks;
 class Font;
 class ParagraphFormat;
 class Paragraphs;
@@ -45,6 +48,16 @@ public:
     Word::Font Font() const;
     Word::ParagraphFormat ParagraphFormat() const;
     Word::Paragraphs Paragraphs() const;
+
+    // ---- a stretch of a text between two places (a bookmark's, the selection's)
+    // A range with text loses it and stays empty at its place; an empty range
+    // deletes `count` characters after it, as in Word. Only wdCharacter.
+    void Delete(int unit = wdCharacter, int count = 1);
+    // The text goes after the range's end, and the range grows over it.
+    void InsertAfter(const QString &text);
+    // The bookmarks within the range; their Add marks the range itself.
+    Word::Bookmarks Bookmarks() const;
+    bool isEmpty() const;
 
     struct Impl;
     std::shared_ptr<Impl> d;

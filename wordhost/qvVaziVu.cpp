@@ -144,6 +144,10 @@ void TqvWordFormEx::BuildControls()
     bind(btnHelp, &TqvWordFormEx::btnHelpClick);
     bind(btnInfo, &TqvWordFormEx::btnInfoClick);
     bind(btnClose, &TqvWordFormEx::btnCloseClick);
+    bind(btnZoomDown, &TqvWordFormEx::btnZoomDownClick);
+    bind(btnZoomUp, &TqvWordFormEx::btnZoomUpClick);
+    bind(btnZoomPageWhole, &TqvWordFormEx::btnZoomPageWholeClick);
+    bind(btnZoomPageWidth, &TqvWordFormEx::btnZoomPageWidthClick);
 
     OpenDialog1 = new QFileDialog(this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));

@@ -132,6 +132,28 @@ public:
     QString wdfGetTextBoxText(int Item);
     QString wdfGetTextBoxTextSP(const QString &Item);
 
+    // ---- view zoom and page jump
+    // Each zoom button first puts the engine into print layout; zoom out and in
+    // step by 10 within 20 to 500 percent and switch the opposite button on.
+    virtual void btnZoomDownClick(QObject *Sender);
+    virtual void btnZoomUpClick(QObject *Sender);
+    virtual void btnZoomPageWholeClick(QObject *Sender);
+    virtual void btnZoomPageWidthClick(QObject *Sender);
+    // The selection to the start of the page; page 1 is the very start.
+    void wdfJumpPage(int PageNo);
+
+    // ---- text replacement, bookmarks and file insertion
+    // Every occurrence of StrText in the main text, matched literally.
+    void wdfReplaceString(const QString &StrText, const QString &UserStr);
+    // The bookmark's text replaced, the bookmark around the new text; a missing
+    // bookmark or an engine error changes nothing further and is not reported.
+    void wdfReplaceBookMark(const QString &BookName, const QString &UserStr);
+    QString wdfGetBookMarkText(const QString &BookName);
+    // A break (0 continuous section, 1 page, 2 next-page section) and the whole
+    // file at the selection. A file that cannot be read raises before anything
+    // is inserted.
+    void wdfInsertFile(const QString &FileName, int InsertType);
+
     // ---- toolbar handlers (a derived form may re-declare them and call these)
     virtual void btnFileOpenClick(QObject *Sender);
     virtual void btnNewDocClick(QObject *Sender);

@@ -20,6 +20,9 @@ struct Word::Range::Impl {
     uno::Reference<uno::css::text::XTextCursor> cursor;
     uno::Reference<uno::css::beans::XMultiPropertySet> properties;
     uno::Reference<uno::css::beans::XPropertyState> states;
+    // Set for a stretch of the text (a bookmark's, the selection's): the range
+    // is this cursor's selection instead of the whole text.
+    uno::Reference<uno::css::text::XTextCursor> span;
 };
 
 struct Word::Shape::Impl {
@@ -42,6 +45,10 @@ inline std::shared_ptr<UnoSession> liveOrThrow(const std::weak_ptr<UnoSession> &
 }
 
 Word::Range makeRange(const std::weak_ptr<UnoSession> &s, const Reference<css::text::XText> &text);
+// A range over a stretch of a text, from the engine's range.
+Word::Range makeSpanRange(const std::weak_ptr<UnoSession> &s, const Reference<css::text::XTextRange> &where);
+// The range's text in Word's characters (paragraphs joined by CR, line breaks as VT).
+QString spanText(const Word::Range::Impl &r);
 
 } // namespace uno
 } // namespace engine

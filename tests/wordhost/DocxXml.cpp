@@ -86,3 +86,97 @@ QMap<QString, QList<Paragraph>> textBoxes(const QString &docxPath)
 }
 
 } // namespace docxxml
+
+namespace docxxml {
+
+QList<BodyParagraph> bodyParagraphs(const QString &docxPath)
+{
+    QList<BodyParagraph> out;
+    QXmlStreamReader x(zipEntry(docxPath, QStringLiteral("word/document.xml")));
+    int nested = 0; // depth inside tables and text boxes
+    BodyParagraph p;
+    bool inSectPr = false, breakPending = false;
+    int section = 0;
+    qsizetype sectionStart = 0;
+    const auto closeSection = [&](const QString &type) {
+        for (qsizetype i = sectionStart; i < out.size(); ++i)
+            out[i].sectionType = type;
+        sectionStart = out.size();
+        ++section;
+    };
+    QString type;
+    while (!x.atEnd()) {
+        x.readNext();
+        const QStringView name = x.qualifiedName();
+        if (x.isStartElement()) {
+            if (name == u"w:tbl" || name == u"w:txbxContent" || name == u"mc:Fallback") {
+                ++nested;
+            } else if (nested) {
+                continue;
+            } else if (name == u"w:p") {
+                p = {};
+                p.pageBreak = breakPending;
+                p.section = section;
+                breakPending = false;
+            } else if (name == u"w:t") {
+                p.text += x.readElementText();
+            } else if (name == u"w:pageBreakBefore") {
+                p.pageBreak = true;
+            } else if (name == u"w:br" && x.attributes().value(QLatin1String("w:type")) == u"page") {
+                // Written at the end of the paragraph before the one it breaks.
+                if (p.text.isEmpty())
+                    p.pageBreak = true;
+                else
+                    breakPending = true;
+            } else if (name == u"w:sectPr") {
+                inSectPr = true;
+                type = QStringLiteral("nextPage"); // when none is given
+            } else if (name == u"w:type" && inSectPr) {
+                type = x.attributes().value(QLatin1String("w:val")).toString();
+            }
+        } else if (x.isEndElement()) {
+            if (name == u"w:tbl" || name == u"w:txbxContent" || name == u"mc:Fallback") {
+                --nested;
+            } else if (nested) {
+                continue;
+            } else if (name == u"w:p") {
+                out << p;
+                if (!type.isEmpty()) // the paragraph ended a section
+                    closeSection(type);
+                type.clear();
+            } else if (name == u"w:sectPr") {
+                inSectPr = false;
+            } else if (name == u"w:body" && !type.isEmpty()) {
+                closeSection(type);
+            }
+        }
+    }
+    return out;
+}
+
+std::optional<QString> bookmarkText(const QString &docxPath, const QString &name)
+{
+    QXmlStreamReader x(zipEntry(docxPath, QStringLiteral("word/document.xml")));
+    QString id, text;
+    bool inside = false, found = false;
+    while (!x.atEnd()) {
+        x.readNext();
+        const QStringView element = x.qualifiedName();
+        const auto attr = [&x](const char *a) { return x.attributes().value(QLatin1String(a)).toString(); };
+        if (x.isStartElement()) {
+            if (element == u"w:bookmarkStart" && attr("w:name") == name) {
+                id = attr("w:id");
+                inside = found = true;
+            } else if (element == u"w:bookmarkEnd" && inside && attr("w:id") == id) {
+                return text;
+            } else if (element == u"w:t" && inside) {
+                text += x.readElementText();
+            }
+        } else if (x.isEndElement() && element == u"w:p" && inside) {
+            text += QLatin1Char('\r');
+        }
+    }
+    return found ? std::optional<QString>(text) : std::nullopt;
+}
+
+} // namespace docxxml

@@ -2,6 +2,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <optional>
 
 // Reads back what a word-processing archive (.docx) holds in its text boxes,
 // straight from the file, independent of the engine.
@@ -21,5 +22,18 @@ struct Paragraph {
 QMap<QString, QList<Paragraph>> textBoxes(const QString &docxPath);
 // One member of a zip archive ("" when it cannot be read).
 QByteArray zipEntry(const QString &zipPath, const QString &entry);
+
+// ---- the main text: paragraphs, breaks and bookmarks
+struct BodyParagraph {
+    QString text;
+    bool pageBreak = false; // a page break before it
+    int section = 0;        // the 0-based section it belongs to
+    QString sectionType;    // how that section starts: "continuous", "nextPage", ...
+};
+// The body's paragraphs, outside tables and text boxes, in order.
+QList<BodyParagraph> bodyParagraphs(const QString &docxPath);
+// The text between the bookmark's start and end, paragraphs joined by CR;
+// nullopt when there is no such bookmark.
+std::optional<QString> bookmarkText(const QString &docxPath, const QString &name);
 
 } // namespace docxxml

@@ -1,0 +1,97 @@
+// The zoom buttons and the page jump.
+#include "qvVaziVu.h"
+#include "engine/WordBookmarks.h"
+#include "engine/WordSelection.h"
+#include "engine/WordView.h"
+
+namespace wordhost {
+
+namespace {
+
+using namespace engine::Word;
+
+// Zoom out refuses below 30 percent and zoom in above 490, so that from a
+// multiple of 10 the zoom stays within 20 and 500.
+constexpr int ZoomStep = 10;
+constexpr int ZoomOutFloor = 30;
+constexpr int ZoomInCeiling = 490;
+
+void printLayout(TWordApplication *app)
+{
+    app->ActiveWindow().View().setType(wdPrintView);
+}
+
+// The step through the zoom dialog, never shown; false when refused.
+bool stepZoom(TWordApplication *app, int step)
+{
+    const int p = app->ActiveDocument().ActiveWindow().View().Zoom().Percentage();
+    Dialog z = app->Dialogs().Item(wdDialogViewZoom);
+    if (step < 0 ? p < ZoomOutFloor : p > ZoomInCeiling)
+        return false;
+    z.setZoomPercent(p + step);
+    z.Execute();
+    return true;
+}
+
+} // namespace
+
+// The buttons are switched directly here: no z-order change as wdSetBtnEnabled makes.
+void TqvWordFormEx::btnZoomDownClick(QObject *Sender)
+{
+    if (!FwdfFileOpened)
+        return;
+    printLayout(FwdfWordApp);
+    if (!stepZoom(FwdfWordApp, -ZoomStep))
+        btnZoomDown->setEnabled(false);
+    btnZoomUp->setEnabled(true);
+    if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused)
+        FwdfWordApp->Activate();
+}
+
+void TqvWordFormEx::btnZoomUpClick(QObject *Sender)
+{
+    if (!FwdfFileOpened)
+        return;
+    printLayout(FwdfWordApp);
+    if (!stepZoom(FwdfWordApp, ZoomStep))
+        btnZoomUp->setEnabled(false);
+    btnZoomDown->setEnabled(true);
+    if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused)
+        FwdfWordApp->Activate();
+}
+
+void TqvWordFormEx::btnZoomPageWholeClick(QObject *Sender)
+{
+    if (!FwdfFileOpened)
+        return;
+    printLayout(FwdfWordApp);
+    FwdfWordDoc->document().ActiveWindow().View().Zoom().setPageFit(wdPageFitFullPage);
+    btnZoomDown->setEnabled(true);
+    btnZoomUp->setEnabled(true);
+    if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused)
+        FwdfWordApp->Activate();
+}
+
+void TqvWordFormEx::btnZoomPageWidthClick(QObject *Sender)
+{
+    if (!FwdfFileOpened)
+        return;
+    printLayout(FwdfWordApp);
+    FwdfWordApp->ActiveWindow().View().Zoom().setPageFit(wdPageFitBestFit);
+    btnZoomDown->setEnabled(true);
+    btnZoomUp->setEnabled(true);
+    if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused)
+        FwdfWordApp->Activate();
+}
+
+void TqvWordFormEx::wdfJumpPage(int PageNo)
+{
+    if (!FwdfFileOpened)
+        return;
+    if (PageNo == 1)
+        FwdfWordDoc->document().Bookmarks().Item(QStringLiteral("\\StartOfDoc")).Select();
+    else
+        FwdfWordApp->Selection().GoTo(wdGoToPage, wdGoToAbsolute, PageNo);
+}
+
+} // namespace wordhost
