@@ -79,6 +79,11 @@ public:
     // Ends the engine process without saving; bounded: a hung engine is killed.
     void Quit();
     void ScreenRefresh();
+    // ---- screen updating: off keeps the engine from repainting the active
+    // document until it is turned on again (a switch, not a count).
+    bool ScreenUpdating() const { return m_screenLocked.isNull(); }
+    void setScreenUpdating(bool on);
+    // ---- end of screen updating
 
     // The engine's main window (an X window id) and process.
     std::uint64_t MainWindowId() const;
@@ -103,6 +108,7 @@ public:
 private:
     uno::UnoSession &session() const;
     std::shared_ptr<uno::UnoSession> m_session;
+    Word::Document m_screenLocked; // the document whose repainting is held
 };
 
 } // namespace engine

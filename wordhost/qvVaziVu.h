@@ -1,6 +1,7 @@
 #pragma once
 // The host form: a private word-processor engine docked in the left panel, the
 // toolbar above it, and the wdf API that fills the document from code.
+#include "Graphics.h"
 #include "SpeedButton.h"
 #include "engine/WordApplication.h"
 #include "engine/WordShapes.h"
@@ -119,6 +120,20 @@ public:
                            int Alignment, const QString &StrText);
     QString wdfGetTextBoxText(int Item);
     QString wdfGetTextBoxTextSP(const QString &Item);
+
+    // ---- shapes and pictures
+    // Lengths are tenths of a millimetre from the page's top left corner; the
+    // x values come first, then the y values. Each new shape becomes wdfShape.
+    // Without an open document nothing happens; an engine error in the line,
+    // box, circle and arrow methods reaches the caller, and the shape made
+    // before it stays. wdfPutShape returns whether the picture was placed; a
+    // file that is missing or no picture adds nothing.
+    bool wdfPutShape(int Left, int Top, int Width, int Height, const QString &FileName);
+    void wdfPutLine(int Xb, int Xe, int Yb, int Ye, int LineWidth, TPenStyle LineStyle, const TColor &Color);
+    void wdfPutBox(int Xb, int Xe, int Yb, int Ye, int LineWidth, TPenStyle LineStyle, const TColor &Color);
+    void wdfPutCircle(int Xb, int Xe, int Yb, int Ye, int LineWidth, TPenStyle LineStyle, const TColor &Color);
+    void wdfPutArrow(int Xb, int Xe, int Yb, int Ye, int LineWidth, TPenStyle LineStyle, const TColor &Color,
+                     bool BeginArrow, bool EndArrow);
 
     // ---- toolbar handlers (a derived form may re-declare them and call these)
     virtual void btnFileOpenClick(QObject *Sender);
