@@ -1,12 +1,15 @@
 #include "WordApplication.h"
 #include "EngineLog.h"
 #include "LockFile.h"
+#include "uno/DialogWatch.h"
 #include "uno/DocumentImpl.h"
 #include "uno/RefusingInteractionHandler.h"
 #include "uno/UnoSession.h"
 
 #include <com/sun/star/awt/InvalidateStyle.hpp>
 #include <com/sun/star/awt/PosSize.hpp>
+#include <com/sun/star/awt/Toolkit.hpp>
+#include <com/sun/star/awt/XExtendedToolkit.hpp>
 #include <com/sun/star/awt/XTopWindow.hpp>
 #include <com/sun/star/awt/XTopWindow2.hpp>
 #include <com/sun/star/awt/XWindow2.hpp>
@@ -64,7 +67,57 @@ TWordApplication::TWordApplication(QObject *owner) : QObject(owner) {}
 
 TWordApplication::~TWordApplication()
 {
+    StopWatchingDialogs();
     StopWatchingProcess();
+}
+
+struct TWordApplication::DialogListener {
+    rtl::Reference<DialogWatch> watch;
+    Reference<awt::XExtendedToolkit> toolkit;
+};
+
+void TWordApplication::WatchDialogs()
+{
+    // The engine's toolkit tells of its dialogs as they come and go: no window
+    // of any other program is looked at, and nothing is polled.
+    auto listener = std::make_shared<DialogListener>();
+    listener->watch = new DialogWatch([this](std::uint64_t window) {
+        QMetaObject::invokeMethod(this, [this, window] { emit DialogsChanged(AnyDialogShown(), window); },
+                                  Qt::QueuedConnection);
+    });
+    try {
+        listener->toolkit.set(awt::Toolkit::create(session().context()), UNO_QUERY_THROW);
+        listener->toolkit->addTopWindowListener(Reference<awt::XTopWindowListener>(listener->watch.get()));
+        m_dialogListener = std::move(listener);
+    } catch (const uno::Exception &e) {
+        listener->watch->detach();
+        qCWarning(lcEngine) << "cannot watch the engine's dialogs:" << toQ(e.Message);
+    }
+}
+
+bool TWordApplication::AnyDialogShown() const
+{
+    if (!m_session)
+        return false;
+    try {
+        return anyDialogShown(m_session->context());
+    } catch (const uno::Exception &e) {
+        qCInfo(lcEngine) << "the engine's dialogs could not be counted:" << toQ(e.Message);
+        return false;
+    }
+}
+
+void TWordApplication::StopWatchingDialogs()
+{
+    if (!m_dialogListener)
+        return;
+    m_dialogListener->watch->detach();
+    try {
+        m_dialogListener->toolkit->removeTopWindowListener(Reference<awt::XTopWindowListener>(m_dialogListener->watch.get()));
+    } catch (const uno::Exception &e) {
+        qCInfo(lcEngine) << "the engine's dialogs were no longer watched:" << toQ(e.Message);
+    }
+    m_dialogListener.reset();
 }
 
 void TWordApplication::WatchProcess()
@@ -106,11 +159,13 @@ void TWordApplication::Connect()
     s->start();
     m_session = std::move(s);
     WatchProcess();
+    WatchDialogs();
 }
 
 void TWordApplication::Disconnect()
 {
     // A process still running when its connection is dropped is ended with it.
+    StopWatchingDialogs();
     StopWatchingProcess();
     m_session.reset();
 }
@@ -229,6 +284,7 @@ void TWordApplication::Activate()
 
 void TWordApplication::Quit()
 {
+    StopWatchingDialogs();
     StopWatchingProcess();
     if (m_session)
         m_session->quit();

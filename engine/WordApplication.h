@@ -84,6 +84,11 @@ public:
     Word::Document ActiveDocument() const;
     Word::Template NormalTemplate() const { return {}; }
     void Activate();
+    // Runs one of the engine's own commands (".uno:FontDialog") on the main
+    // window, without waiting for what it opens.
+    void RunCommand(const QString &command);
+    // Whether one of the engine's own dialogs is on screen.
+    bool AnyDialogShown() const;
     // Ends the engine process without saving; bounded: a hung engine is killed.
     void Quit();
     void ScreenRefresh();
@@ -92,6 +97,11 @@ public:
     Word::Window ActiveWindow() const;
     Word::Selection Selection() const;
     Word::Dialogs Dialogs() const;
+    // ---- screen updating: off keeps the engine from repainting the active
+    // document until it is turned on again (a switch, not a count).
+    bool ScreenUpdating() const { return m_screenLocked.isNull(); }
+    void setScreenUpdating(bool on);
+    // ---- end of screen updating
 
     // The engine's main window (an X window id) and process.
     std::uint64_t MainWindowId() const;
@@ -116,14 +126,22 @@ signals:
     // The engine process ended while connected, not through Quit or Disconnect:
     // it crashed or was killed. Reported once, as soon as the process is gone.
     void Ended();
+    // One of the engine's own dialogs was shown or closed: open tells whether any
+    // is up now, window is the X window of one that was shown (0 otherwise).
+    void DialogsChanged(bool open, quint64 window);
 
 private:
     uno::UnoSession &session() const;
     void WatchProcess();
     void StopWatchingProcess();
+    void WatchDialogs();
+    void StopWatchingDialogs();
+    struct DialogListener;
+    std::shared_ptr<DialogListener> m_dialogListener;
     std::shared_ptr<uno::UnoSession> m_session;
     QSocketNotifier *m_exitNotifier = nullptr;
     int m_exitFd = -1;
+    Word::Document m_screenLocked; // the document whose repainting is held
 };
 
 } // namespace engine

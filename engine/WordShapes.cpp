@@ -216,14 +216,7 @@ struct Word::Shapes::Impl {
         return guarded([&] { return bodyShapes(*index, model); });
     }
 
-    Word::Shape make(const Reference<drawing::XShape> &shape) const
-    {
-        Word::Shape s;
-        s.d = std::make_shared<Word::Shape::Impl>();
-        s.d->session = session;
-        s.d->shape = shape;
-        return s;
-    }
+    Word::Shape make(const Reference<drawing::XShape> &shape) const { return makeShape(session, shape); }
 };
 
 Word::Shapes Word::Document::Shapes() const
@@ -303,6 +296,25 @@ Word::Range Word::TextFrame::TextRange() const
     if (!r.d)
         throw EngineError(QStringLiteral("この図形には文字列を入れられません．"));
     return r;
+}
+
+std::shared_ptr<UnoSession> uno::sessionOf(const Word::Shapes &shapes)
+{
+    return liveOrThrow(impl(shapes.d).session);
+}
+
+Reference<frame::XModel> uno::modelOf(const Word::Shapes &shapes)
+{
+    return impl(shapes.d).model;
+}
+
+Word::Shape uno::makeShape(const std::weak_ptr<UnoSession> &s, const Reference<drawing::XShape> &shape)
+{
+    Word::Shape result;
+    result.d = std::make_shared<Word::Shape::Impl>();
+    result.d->session = s;
+    result.d->shape = shape;
+    return result;
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace engine::Word {
 
@@ -29,6 +30,51 @@ inline constexpr int wdUndefined = 9999999;
 enum WdUnits { wdCharacter = 1 };
 
 class Bookmarks;
+// ---- drawing: Word's values for lines, shapes, wrapping and positions.
+enum MsoAutoShapeType { msoShapeRectangle = 1, msoShapeOval = 9 };
+enum MsoLineDashStyle {
+    msoLineDashStyleMixed = -2,
+    msoLineSolid = 1,
+    msoLineSquareDot = 2,
+    msoLineRoundDot = 3,
+    msoLineDash = 4,
+    msoLineDashDot = 5,
+    msoLineDashDotDot = 6,
+    msoLineLongDash = 7,
+    msoLineLongDashDot = 8,
+};
+enum MsoLineStyle { msoLineSingle = 1 };
+enum MsoArrowheadStyle {
+    msoArrowheadNone = 1,
+    msoArrowheadTriangle = 2,
+    msoArrowheadDiamond = 5,
+    msoArrowheadOval = 6,
+};
+enum WdWrapType { wdWrapSquare = 0, wdWrapTight = 1, wdWrapThrough = 2, wdWrapNone = 3, wdWrapTopBottom = 4, wdWrapBehind = 5 };
+enum WdWrapSideType { wdWrapBoth = 0, wdWrapLeft = 1, wdWrapRight = 2, wdWrapLargest = 3 };
+enum WdRelativeHorizontalPosition {
+    wdRelativeHorizontalPositionMargin = 0,
+    wdRelativeHorizontalPositionPage = 1,
+    wdRelativeHorizontalPositionColumn = 2,
+    wdRelativeHorizontalPositionCharacter = 3,
+};
+enum WdRelativeVerticalPosition {
+    wdRelativeVerticalPositionMargin = 0,
+    wdRelativeVerticalPositionPage = 1,
+    wdRelativeVerticalPositionParagraph = 2,
+    wdRelativeVerticalPositionLine = 3,
+};
+// Word measures in points; the engine keeps lengths in hundredths of a
+// millimetre (and lays them out in twips). A length that came from whole tenths
+// of a millimetre comes back exact, even through a single-precision float.
+int PointsToHundredthsMm(double points);
+double HundredthsMmToPoints(int hundredths);
+
+class LineFormat;
+class FillFormat;
+class WrapFormat;
+// ---- end of drawing values
+
 class Font;
 class ParagraphFormat;
 class Paragraphs;
@@ -109,6 +155,20 @@ public:
     // The shape's text frame; its TextRange fails for a shape without one.
     Word::TextFrame TextFrame() const;
 
+    // ---- drawing: line, fill, wrapping and position (lengths in points)
+    Word::LineFormat Line() const;
+    Word::FillFormat Fill() const;
+    Word::WrapFormat WrapFormat() const;
+    float Left() const;
+    void setLeft(float points);
+    float Top() const;
+    void setTop(float points);
+    int RelativeHorizontalPosition() const; // a WdRelativeHorizontalPosition
+    void setRelativeHorizontalPosition(int relative);
+    int RelativeVerticalPosition() const;   // a WdRelativeVerticalPosition
+    void setRelativeVerticalPosition(int relative);
+    // ---- end of drawing
+
     struct Impl;
     std::shared_ptr<Impl> d;
 };
@@ -130,8 +190,68 @@ public:
     Shape Item(int index) const;           // 1-based; EngineError when out of range
     Shape Item(const QString &name) const; // EngineError when there is no such shape
 
+    // ---- drawing: new floating shapes in front of the text, placed from the
+    // page's top left corner (points). The anchor is the engine's to choose.
+    Shape AddLine(float beginX, float beginY, float endX, float endY);
+    Shape AddShape(int type, float left, float top, float width, float height); // an MsoAutoShapeType
+    // The picture is embedded. A file that is missing or that the engine cannot
+    // read as a picture is an EngineError, and nothing is added. Without a size
+    // the picture keeps its own.
+    Shape AddPicture(const QString &fileName, std::optional<bool> linkToFile, std::optional<bool> saveWithDocument,
+                     float left, float top, std::optional<float> width = std::nullopt,
+                     std::optional<float> height = std::nullopt);
+    // ---- end of drawing
+
     struct Impl;
     std::shared_ptr<Impl> d;
 };
+
+// ---- drawing: the formats of a shape (value handles on the shape)
+// A colour as Word gives it: red + green * 256 + blue * 65536.
+class ColorFormat {
+public:
+    int RGB() const;
+    void setRGB(int rgb);
+
+    std::shared_ptr<Shape::Impl> d;
+    const char *property = "LineColor";
+};
+
+class LineFormat {
+public:
+    float Weight() const; // points
+    void setWeight(float points);
+    int DashStyle() const; // an MsoLineDashStyle
+    void setDashStyle(int style);
+    int Style() const;     // msoLineSingle: the engine draws single lines only
+    void setStyle(int style);
+    Word::ColorFormat ForeColor() const;
+    // An MsoArrowheadStyle at the line's begin or end point, at Word's medium size.
+    int BeginArrowheadStyle() const;
+    void setBeginArrowheadStyle(int style);
+    int EndArrowheadStyle() const;
+    void setEndArrowheadStyle(int style);
+
+    std::shared_ptr<Shape::Impl> d;
+};
+
+class FillFormat {
+public:
+    float Transparency() const; // 0 opaque to 1 fully transparent
+    void setTransparency(float transparency);
+
+    std::shared_ptr<Shape::Impl> d;
+};
+
+class WrapFormat {
+public:
+    int Type() const; // a WdWrapType
+    void setType(int type);
+    int Side() const; // a WdWrapSideType
+    void setSide(int side);
+
+    std::shared_ptr<Shape::Impl> d;
+};
+// ---- end of drawing formats
 
 } // namespace engine::Word

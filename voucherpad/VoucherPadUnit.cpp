@@ -1,4 +1,5 @@
 #include "VoucherPadUnit.h"
+#include "FormPlacement.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -178,26 +179,9 @@ void TqvWordFormEx2::showEvent(QShowEvent *e)
     if (!e->spontaneous()) {
         m_defaultsDue = true;
         m_documentSettled = false;
-        CentreOverOwner();
+        wordhost::CentreOverOwner(this);
     }
     TqvWordFormEx::showEvent(e);
-}
-
-void TqvWordFormEx2::CentreOverOwner()
-{
-    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
-    if (!owner || !owner->isVisible())
-        return;
-    // Our decorations are not known before we are on screen, and they are the
-    // owner's: centring the inner areas centres the windows.
-    QRect r(QPoint(0, 0), size());
-    r.moveCenter(owner->geometry().center());
-    if (const QScreen *screen = owner->screen()) {
-        const QRect avail = screen->availableGeometry();
-        r.moveLeft(std::clamp(r.left(), avail.left(), std::max(avail.left(), avail.right() - r.width())));
-        r.moveTop(std::clamp(r.top(), avail.top(), std::max(avail.top(), avail.bottom() - r.height())));
-    }
-    setGeometry(r);
 }
 
 void TqvWordFormEx2::DocumentSettled()

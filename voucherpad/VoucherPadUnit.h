@@ -56,7 +56,6 @@ private:
     void PutDefaults();
     void MoveInTabOrder(bool forward);
     void DocumentSettled();
-    void CentreOverOwner();
     QList<QLineEdit *> Edits() const;
     // Whether `c` may be typed into `edit` (Enter never may).
     bool AcceptsChar(const QLineEdit *edit, QChar c) const;

@@ -37,6 +37,7 @@ void EngineConnection::open()
     Q_ASSERT(!m_app);
     m_app = new engine::TWordApplication(this);
     connect(m_app, &engine::TWordApplication::Ended, this, &EngineConnection::ended);
+    connect(m_app, &engine::TWordApplication::DialogsChanged, this, &EngineConnection::dialogsChanged);
     try {
         m_app->Connect();
         m_app->setVisible(false);
@@ -95,7 +96,7 @@ void EngineConnection::close()
         return;
     }
     // Our own ending of the engine is no news.
-    disconnect(m_app, &engine::TWordApplication::Ended, this, &EngineConnection::ended);
+    disconnect(m_app, nullptr, this, nullptr);
     m_app->ArmWatchdog(CloseBoundMs);
     step("giving the window back", m_app, [this] { giveBackWindow(); });
     step("marking the default template saved", m_app, [this] { m_app->NormalTemplate().setSaved(true); });

@@ -45,6 +45,8 @@ public:
 signals:
     // The engine process ended on its own (crashed or killed) while connected.
     void ended();
+    // One of the engine's own dialogs came or went (see TWordApplication).
+    void dialogsChanged(bool open, quint64 window);
 
 private:
     friend class TqvWordFormEx; // shows the fields below under its own names

@@ -2,6 +2,8 @@
 // The host form: a private word-processor engine docked in the left panel, the
 // toolbar above it, and the wdf API that fills the document from code.
 #include "EngineConnection.h"
+#include "platform/KeyGrabs.h"
+#include "Graphics.h"
 #include "SpeedButton.h"
 #include "engine/WordApplication.h"
 #include "engine/WordShapes.h"
@@ -35,6 +37,13 @@ extern TqvWordFormEx *ActiveWordForm;
 extern HWND WordWorkPaneWnd;
 extern std::uint32_t WordThreadID;
 extern std::uint32_t FormThreadID;
+// The keyboard and mouse watches (non-zero while on) and the engine's dialogs.
+extern std::uint64_t MouseHookHandle;
+extern std::uint64_t KeyboardHookHandle;
+extern int MouseHookMsg;
+extern const QString WordDialogClass;
+extern HWND WordDialogWnd;
+extern bool WordDialogShown;
 
 class TqvWordFormEx : public QDialog {
     Q_OBJECT
@@ -113,8 +122,13 @@ public:
     bool wdfCheckNoFileSaved();
 
     // ---- input hooks
+    // While on, the engine's own shortcuts (saving, printing, opening, closing)
+    // are kept from it and reported to the form shown last, which runs its own
+    // commands for them; keys typed into other programs are never seen.
     void wdfStartHook();
     void wdfStopHook(bool MouseHookOnly);
+    // A key reported by the keyboard watch.
+    void WMHookKey(const platform::KeyCombo &key);
 
     // ---- text boxes
     // A box is the 1-based Item of the document's shapes, or in the SP forms the
@@ -153,8 +167,24 @@ public:
     // file at the selection. A file that cannot be read raises before anything
     // is inserted.
     void wdfInsertFile(const QString &FileName, int InsertType);
+    // ---- shapes and pictures
+    // Lengths are tenths of a millimetre from the page's top left corner; the
+    // x values come first, then the y values. Each new shape becomes wdfShape.
+    // Without an open document nothing happens; an engine error in the line,
+    // box, circle and arrow methods reaches the caller, and the shape made
+    // before it stays. wdfPutShape returns whether the picture was placed; a
+    // file that is missing or no picture adds nothing.
+    bool wdfPutShape(int Left, int Top, int Width, int Height, const QString &FileName);
+    void wdfPutLine(int Xb, int Xe, int Yb, int Ye, int LineWidth, TPenStyle LineStyle, const TColor &Color);
+    void wdfPutBox(int Xb, int Xe, int Yb, int Ye, int LineWidth, TPenStyle LineStyle, const TColor &Color);
+    void wdfPutCircle(int Xb, int Xe, int Yb, int Ye, int LineWidth, TPenStyle LineStyle, const TColor &Color);
+    void wdfPutArrow(int Xb, int Xe, int Yb, int Ye, int LineWidth, TPenStyle LineStyle, const TColor &Color,
+                     bool BeginArrow, bool EndArrow);
 
     // ---- toolbar handlers (a derived form may re-declare them and call these)
+    virtual void btnPrintClick(QObject *Sender);
+    virtual void btnOverWriteClick(QObject *Sender); // TEMPSTUB
+    virtual void btnFileSaveClick(QObject *Sender); // TEMPSTUB
     virtual void btnFileOpenClick(QObject *Sender);
     virtual void btnNewDocClick(QObject *Sender);
     virtual void btnHelpClick(QObject *Sender);
@@ -244,6 +274,9 @@ protected:
     void UpdateToolButtons();
     void DockWordWindow();
     HWND AttachWordInput(bool Attach);
+    void RunToolAction(const std::function<void()> &handler);
+    void OnEngineDialogs(bool open, HWND window);
+    void WatchEngineFocus(bool on);
     // Refusal, when given, receives the notice shown for a refused file.
     bool CheckFileOpenable(const QString &Path, QString *Refusal = nullptr);
     // Moves the keyboard to the fields of PanelRight (see KeyRouting): for a

@@ -1,17 +1,164 @@
-// The input hooks: switched on while a document is shown.
+// The keyboard watch, the engine's dialogs, and the shortcuts of the form.
 #include "qvVaziVu.h"
+#include "HookKeys.h"
+#include "HostLog.h"
+#include "platform/FocusEntry.h"
+#include "platform/KeyGrabs.h"
+#include "platform/WindowFocus.h"
+
+#include <QApplication>
+#include <QEvent>
 
 namespace wordhost {
 
+std::uint64_t MouseHookHandle = 0;
+std::uint64_t KeyboardHookHandle = 0;
+int MouseHookMsg = 0;
+const QString WordDialogClass = QStringLiteral("bosa_sdm");
+HWND WordDialogWnd = 0;
+bool WordDialogShown = false;
+
+namespace {
+// Non-zero while a watch runs: nothing is installed system-wide on X11 (see
+// docs/platform.md), the values only tell that the watch is on.
+constexpr std::uint64_t WatchRunning = 1;
+
+int mouseHookMessage()
+{
+    static const int number = QEvent::registerEventType();
+    return number;
+}
+
+// The host forms of the program that are on screen: the keys are watched on
+// each of their windows and reported to the one shown last.
+void grabOnHostForms()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<TqvWordFormEx *>(w) && w->isVisible())
+            platform::KeyGrabs::grabOn(w->winId());
+}
+} // namespace
+
 void TqvWordFormEx::wdfStartHook()
 {
+    if (MouseHookHandle == 0) {
+        // A click into the engine gives it the focus by itself and the window
+        // manager draws the title bars: no mouse watch is needed on X11.
+        MouseHookHandle = WatchRunning;
+        MouseHookMsg = mouseHookMessage();
+    }
+    if (KeyboardHookHandle == 0) {
+        platform::KeyGrabs::start(SwallowedKeys(), SharedKeys(), [](const KeyCombo &key) {
+            // Posted, as the form acts on the key later, in its own handling.
+            if (TqvWordFormEx *form = ActiveWordForm)
+                QMetaObject::invokeMethod(form, [form, key] { form->WMHookKey(key); }, Qt::QueuedConnection);
+        });
+        KeyboardHookHandle = WatchRunning;
+    }
+    grabOnHostForms();
     KeyHookReciveOK = true;
 }
 
 void TqvWordFormEx::wdfStopHook(bool MouseHookOnly)
 {
-    if (!MouseHookOnly)
-        KeyHookReciveOK = false;
+    if (MouseHookHandle != 0) {
+        MouseHookHandle = 0;
+        MouseHookMsg = 0;
+    }
+    if (!MouseHookOnly && KeyboardHookHandle != 0) {
+        platform::KeyGrabs::stop();
+        KeyboardHookHandle = 0;
+    }
+}
+
+void TqvWordFormEx::WMHookKey(const KeyCombo &key)
+{
+    if (!KeyHookReciveOK) {
+        KeyHookReciveOK = true;
+        return;
+    }
+    KeyHookReciveOK = false;
+    auto usable = [](TSpeedButton *b) { return b->isVisible() && b->isEnabled(); };
+    switch (HookActionFor(key)) {
+    case HookAction::Print:
+        if (!IsShowWordPrintDialog && usable(btnPrint))
+            RunToolAction([this] { btnPrintClick(nullptr); });
+        break;
+    case HookAction::Open:
+        if (usable(btnFileOpen))
+            RunToolAction([this] { btnFileOpenClick(nullptr); });
+        break;
+    case HookAction::NewDoc:
+        if (usable(btnNewDoc))
+            RunToolAction([this] { btnNewDocClick(nullptr); });
+        break;
+    case HookAction::Save:
+        if (FwdfFileOpened) {
+            if (!FwdfFileFullPath.isEmpty()) {
+                if (usable(btnOverWrite))
+                    RunToolAction([this] { btnOverWriteClick(nullptr); });
+            } else if (usable(btnFileSave)) {
+                RunToolAction([this] { btnFileSaveClick(nullptr); });
+            }
+        }
+        break;
+    case HookAction::Close:
+        RunToolAction([this] { btnCloseClick(nullptr); });
+        break;
+    case HookAction::Help:
+        if (usable(btnHelp))
+            RunToolAction([this] { btnHelpClick(nullptr); });
+        break;
+    case HookAction::None:
+        break;
+    }
+    KeyHookReciveOK = true;
+}
+
+void TqvWordFormEx::RunToolAction(const std::function<void()> &handler)
+{
+    if (isActiveWindow()) {
+        RunGuarded(handler);
+        return;
+    }
+    raise();
+    RunGuarded(handler);
+    if (FwdfWordApp)
+        RunGuarded([this] { FwdfWordApp->Activate(); });
+}
+
+void TqvWordFormEx::OnEngineDialogs(bool open, HWND window)
+{
+    // While a dialog of our engine is up the form takes no input of its own;
+    // when the last one is gone the form and its keyboard watch come back.
+    if (open) {
+        WordDialogWnd = window ? window : WordDialogWnd;
+        if (!WordDialogShown) {
+            wdfStopHook(true);
+            setEnabled(false);
+        }
+        WordDialogShown = true;
+    } else if (WordDialogShown) {
+        WordDialogShown = false;
+        WordDialogWnd = 0;
+        setEnabled(true);
+        wdfStartHook();
+    }
+}
+
+void TqvWordFormEx::WatchEngineFocus(bool on)
+{
+    // A click into the engine takes the keyboard there; the field that showed
+    // the caret must not go on showing it.
+    if (!on) {
+        platform::stopWatchingFocus(PanelLeft->winId());
+        return;
+    }
+    platform::watchFocusEntering(PanelLeft->winId(), [this] {
+        QWidget *fw = focusWidget();
+        if (fw && PanelRight->isAncestorOf(fw))
+            fw->clearFocus();
+    });
 }
 
 } // namespace wordhost

@@ -31,6 +31,7 @@ void TqvWordFormEx::FormShow(QObject *)
     engine::TWordApplication::PrestartEngines(FwdfFileFullPath.isEmpty() ? 1 : 2);
     wdfWordAppConnect();
     DockWordWindow();
+    WatchEngineFocus(true);
     UpdateToolButtons();
 }
 
@@ -58,7 +59,15 @@ void TqvWordFormEx::changeEvent(QEvent *e)
 
 void TqvWordFormEx::FormActivate(QObject *)
 {
-    if (FwdfWordHandle != 0)
+    if (FwdfWordHandle == 0)
+        return;
+    // The keys go where the caret is: to the field that shows it, else to the
+    // engine, whatever activated the form (the window manager, a click on the
+    // title bar, the program itself).
+    QWidget *fw = focusWidget();
+    if (fw && PanelRight->isAncestorOf(fw))
+        KeepKeysInPanelRight();
+    else
         platform::setForegroundWindow(FwdfWordHandle);
 }
 
@@ -76,8 +85,9 @@ void TqvWordFormEx::FormResize(QObject *)
 
 void TqvWordFormEx::reject()
 {
-    // Escape closes the form through the same question as the close box.
-    close();
+    // Escape (typed into a field, or ending an input method's composition) never
+    // closes the form: only the close button, Alt+X, Alt+F4 and the window's
+    // close box do, through the close question.
 }
 
 void TqvWordFormEx::closeEvent(QCloseEvent *e)
@@ -106,7 +116,13 @@ void TqvWordFormEx::FormCloseQuery(QObject *, bool &CanClose)
     }
     m_closing = true;
     hide();
+    WatchEngineFocus(false);
     CloseConnection();
+    if (WordDialogShown) {
+        WordDialogShown = false;
+        WordDialogWnd = 0;
+        setEnabled(true);
+    }
     engine::TWordApplication::DiscardPrestartedEngines();
     FwdfFileOpened = false;
     IsOverwritable = false;

@@ -6,23 +6,13 @@
 #include "Unit1.h"
 #include "VoucherPadUnit.h"
 
+#include "Screenshot.h"
+
 #include <QDeadlineTimer>
-#include <QScreen>
-#include <QThread>
 #include <cstdio>
 
 using namespace voucherpad;
-
-namespace {
-void pause(int ms)
-{
-    QDeadlineTimer d(ms);
-    while (!d.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-}
-} // namespace
+using benchsupport::pause;
 
 int main(int argc, char **argv)
 {
@@ -48,13 +38,7 @@ int main(int argc, char **argv)
     form->Edit2->setFocus();
     pause(2500); // the engine repaints in its own time
 
-    // The window with its decorations, which are the launcher's.
-    const QRect inner = launcher.geometry(), outer = launcher.frameGeometry();
-    const QRect shot = form->geometry().marginsAdded(QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                                                             outer.right() - inner.right(), outer.bottom() - inner.bottom()));
-    const QPixmap pixels = form->screen()->grabWindow(0, shot.x(), shot.y(), shot.width(), shot.height());
-    const bool saved = pixels.save(out, "PNG");
-    printf("%s %s\n", saved ? "saved" : "could not save", qPrintable(out));
+    const bool saved = benchsupport::saveWindowPicture(form, &launcher, out);
     form->close();
     delete form;
     return saved ? 0 : 1;

@@ -6,6 +6,7 @@
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertyState.hpp>
 #include <com/sun/star/drawing/XShape.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 
@@ -43,6 +44,12 @@ inline std::shared_ptr<UnoSession> liveOrThrow(const std::weak_ptr<UnoSession> &
         throw EngineError(QStringLiteral("文書はもう開かれていません．"));
     return s;
 }
+
+// The document a shapes collection belongs to, for the drawing calls that add
+// to it; and a handle on one shape of that document.
+std::shared_ptr<UnoSession> sessionOf(const Word::Shapes &shapes);
+Reference<css::frame::XModel> modelOf(const Word::Shapes &shapes);
+Word::Shape makeShape(const std::weak_ptr<UnoSession> &s, const Reference<css::drawing::XShape> &shape);
 
 Word::Range makeRange(const std::weak_ptr<UnoSession> &s, const Reference<css::text::XText> &text);
 // A range over a stretch of a text, from the engine's range.

@@ -85,6 +85,77 @@ QMap<QString, QList<Paragraph>> textBoxes(const QString &docxPath)
     return boxes;
 }
 
+QList<Drawing> drawings(const QString &docxPath)
+{
+    QList<Drawing> result;
+    QXmlStreamReader x(zipEntry(docxPath, QStringLiteral("word/document.xml")));
+    Drawing d;
+    bool inAnchor = false, inLine = false, inShapeProps = false;
+    QString reading; // the offset being read: "H" or "V"
+    while (!x.atEnd()) {
+        x.readNext();
+        const QStringView name = x.qualifiedName();
+        const auto attr = [&x](const char *a) { return x.attributes().value(QLatin1String(a)).toString(); };
+        if (x.isStartElement()) {
+            if (name == u"wp:anchor") {
+                d = {};
+                inAnchor = true;
+                d.behindText = attr("behindDoc") == u"1";
+            } else if (!inAnchor) {
+                continue;
+            } else if (name == u"wp:positionH" || name == u"wp:positionV") {
+                reading = name == u"wp:positionH" ? QStringLiteral("H") : QStringLiteral("V");
+                (reading == u"H" ? d.relativeH : d.relativeV) = attr("relativeFrom");
+            } else if (name == u"wp:posOffset") {
+                (reading == u"H" ? d.x : d.y) = x.readElementText().toLongLong();
+            } else if (name == u"wp:extent") {
+                d.cx = attr("cx").toLongLong();
+                d.cy = attr("cy").toLongLong();
+            } else if (name.startsWith(u"wp:wrap")) {
+                d.wrap = name.mid(3).toString();
+            } else if (name == u"wp:docPr") {
+                d.name = attr("name");
+            } else if (name == u"pic:pic") {
+                d.geometry = QStringLiteral("picture");
+            } else if (name == u"wps:spPr" || name == u"pic:spPr") {
+                inShapeProps = true;
+            } else if (!inShapeProps) {
+                continue;
+            } else if (name == u"a:xfrm") {
+                d.flipH = attr("flipH") == u"1";
+                d.flipV = attr("flipV") == u"1";
+            } else if (name == u"a:prstGeom" && d.geometry.isEmpty()) {
+                d.geometry = attr("prst");
+            } else if (name == u"a:ln") {
+                inLine = true;
+                d.lineWidth = attr("w").toLongLong();
+                d.cap = attr("cap");
+            } else if (name == u"a:srgbClr" && inLine) {
+                d.lineColor = attr("val").toLower();
+            } else if (name == u"a:prstDash" && inLine) {
+                d.dash = attr("val");
+            } else if (name == u"a:headEnd" && inLine) {
+                d.headEnd = attr("type") == u"none" ? QString() : attr("type");
+            } else if (name == u"a:tailEnd" && inLine) {
+                d.tailEnd = attr("type") == u"none" ? QString() : attr("type");
+            } else if (!inLine && (name == u"a:noFill" || name == u"a:solidFill" || name == u"a:gradFill"
+                                   || name == u"a:blipFill" || name == u"a:pattFill")) {
+                d.fill = name.mid(2).toString();
+            }
+        } else if (x.isEndElement()) {
+            if (name == u"a:ln") {
+                inLine = false;
+            } else if (name == u"wps:spPr" || name == u"pic:spPr") {
+                inShapeProps = false;
+            } else if (name == u"wp:anchor") {
+                inAnchor = false;
+                result << d;
+            }
+        }
+    }
+    return result;
+}
+
 } // namespace docxxml
 
 namespace docxxml {

@@ -20,6 +20,27 @@ struct Paragraph {
 
 // The paragraphs of every text box, by the drawing's name.
 QMap<QString, QList<Paragraph>> textBoxes(const QString &docxPath);
+// ---- floating drawings: one per anchored shape or picture, in document order
+// (the fallback copies for older readers are left out). Lengths in EMU
+// (36000 to the millimetre).
+struct Drawing {
+    QString name;
+    QString relativeH, relativeV; // what the offsets count from ("page", "margin", ...)
+    qint64 x = 0, y = 0, cx = 0, cy = 0;
+    bool behindText = false;
+    QString wrap;      // "wrapNone", "wrapSquare", ...
+    QString geometry;  // "line", "rect", "ellipse", or "picture"
+    bool flipH = false, flipV = false;
+    qint64 lineWidth = -1; // -1 when the drawing has no line of its own
+    QString lineColor;     // "rrggbb"
+    QString dash;          // the preset dash ("sysDot", ...), "" for a solid line
+    QString cap;           // "rnd", "sq", "flat" or ""
+    QString headEnd, tailEnd; // arrowheads at the begin and end point ("" for none)
+    QString fill;          // "noFill", "solidFill", ... ("" when not stated)
+};
+QList<Drawing> drawings(const QString &docxPath);
+// ---- end of floating drawings
+
 // One member of a zip archive ("" when it cannot be read).
 QByteArray zipEntry(const QString &zipPath, const QString &entry);
 

@@ -1,0 +1,43 @@
+#pragma once
+#include "UnoBase.h"
+
+#include <com/sun/star/awt/XTopWindowListener.hpp>
+#include <cppuhelper/implbase1.hxx>
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+namespace engine::uno {
+
+// Told by the engine's toolkit whenever one of its top-level windows is shown
+// or hidden; keeps the engine's dialogs that are up. The engine calls it on a
+// thread of the bridge: `changed` must only hand the news on.
+class DialogWatch : public cppu::WeakImplHelper1<css::awt::XTopWindowListener> {
+public:
+    // A top-level window of the engine came, went or changed its state; window:
+    // the X window of a dialog that was shown (0 otherwise). Whether a dialog is
+    // up is asked afterwards: the engine does not report every hide as a close.
+    using Changed = std::function<void(std::uint64_t window)>;
+    explicit DialogWatch(Changed changed) : m_changed(std::move(changed)) {}
+    // No news is handed on after this returns.
+    void detach();
+
+    void SAL_CALL windowOpened(const css::lang::EventObject &e) override;
+    void SAL_CALL windowClosed(const css::lang::EventObject &e) override;
+    void SAL_CALL windowClosing(const css::lang::EventObject &) override {}
+    void SAL_CALL windowMinimized(const css::lang::EventObject &e) override { windowClosed(e); }
+    void SAL_CALL windowNormalized(const css::lang::EventObject &e) override { windowClosed(e); }
+    void SAL_CALL windowActivated(const css::lang::EventObject &e) override { windowClosed(e); }
+    void SAL_CALL windowDeactivated(const css::lang::EventObject &e) override { windowClosed(e); }
+    void SAL_CALL disposing(const css::lang::EventObject &) override {}
+
+private:
+    Changed m_changed;
+    std::mutex m_mutex;
+};
+
+// Whether a dialog of the engine is on screen now.
+bool anyDialogShown(const Reference<XComponentContext> &ctx);
+
+} // namespace engine::uno

@@ -1,0 +1,262 @@
+// The form and its docked engine as one window for the keyboard: the engine's
+// shortcuts run the form's commands, other keys reach the engine, keys typed
+// into other programs are left alone, the engine's dialogs disable the form.
+// Real key events through XTEST, under a window manager.
+#include "ModalAnswerer.h"
+#include "TestForm.h"
+#include "engine/WordApplication.h"
+#include "engine/WordShapes.h"
+#include "platform/WindowFocus.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace testsupport;
+using namespace wordhost;
+
+namespace {
+
+// A form that records which of its commands ran instead of running them.
+class KeysForm : public TestForm {
+public:
+    QStringList ran;
+    void btnPrintClick(QObject *) override { ran << QStringLiteral("print"); }
+    void btnFileOpenClick(QObject *) override { ran << QStringLiteral("open"); }
+    void btnNewDocClick(QObject *) override { ran << QStringLiteral("new"); }
+    void btnOverWriteClick(QObject *) override { ran << QStringLiteral("overwrite"); }
+    void btnFileSaveClick(QObject *) override { ran << QStringLiteral("save"); }
+    void btnHelpClick(QObject *) override { ran << QStringLiteral("help"); }
+};
+
+void xdotool(const QStringList &args)
+{
+    QProcess::execute(QStringLiteral("xdotool"), args);
+}
+
+void key(const QString &combo)
+{
+    xdotool({QStringLiteral("key"), combo});
+    QTest::qWait(400);
+}
+
+void clickInto(QWidget *w)
+{
+    const QPoint c = w->mapToGlobal(w->rect().center());
+    xdotool({QStringLiteral("mousemove"), QString::number(c.x()), QString::number(c.y()), QStringLiteral("click"),
+             QStringLiteral("1")});
+    QTest::qWait(400);
+}
+
+QString bodyText(TestForm &f)
+{
+    return f.wdfWordDoc()->document().Content().Text();
+}
+
+// Another program: a window with one field that prints every key it gets.
+int runKeySink(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QLineEdit edit;
+    edit.setWindowTitle(QStringLiteral("key-sink"));
+    struct Printer : QObject {
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::KeyPress) {
+                auto *k = static_cast<QKeyEvent *>(e);
+                printf("%s\n", QKeySequence(k->keyCombination()).toString().toUtf8().constData());
+                fflush(stdout);
+            }
+            return false;
+        }
+    } printer;
+    edit.installEventFilter(&printer);
+    edit.resize(300, 40);
+    edit.move(1200, 50);
+    edit.show();
+    return app.exec();
+}
+
+} // namespace
+
+class HostFormKeys : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    QString copyOf(const QString &name)
+    {
+        const QString p = m_dir.filePath(name);
+        QFile::remove(p);
+        QFile::copy(testData(QStringLiteral("plain.doc")), p);
+        QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
+        return p;
+    }
+
+private slots:
+    void cleanup() { QVERIFY(waitUntil([] { return enginePids().isEmpty(); }, 10000)); }
+
+    void theEnginesShortcutsRunTheFormsCommands()
+    {
+        KeysForm f;
+        f.setWdfFileFullPath(copyOf(QStringLiteral("keys.doc")));
+        QVERIFY(f.showAndWait());
+        QVERIFY(f.FwdfFileOpened);
+        QVERIFY(KeyboardHookHandle != 0);
+        clickInto(f.PanelLeft);
+        const QString before = bodyText(f);
+
+        struct Case {
+            QString combo;
+            QStringList ran;
+        };
+        const QList<Case> cases{
+            {QStringLiteral("ctrl+s"), {QStringLiteral("overwrite")}},
+            {QStringLiteral("ctrl+o"), {QStringLiteral("open")}},
+            {QStringLiteral("ctrl+p"), {QStringLiteral("print")}},
+            // Shift, or Ctrl and Alt together, start nothing; the keys are still kept.
+            {QStringLiteral("ctrl+shift+F12"), {}},
+            {QStringLiteral("ctrl+alt+o"), {}},
+            // New and Help only when a deriving form shows their buttons.
+            {QStringLiteral("ctrl+n"), {}},
+            {QStringLiteral("F1"), {}},
+        };
+        for (const Case &c : cases) {
+            f.ran.clear();
+            key(c.combo);
+            QCOMPARE(f.ran, c.ran);
+        }
+        f.btnNewDoc->setVisible(true);
+        f.btnHelp->setVisible(true);
+        f.ran.clear();
+        key(QStringLiteral("ctrl+n"));
+        key(QStringLiteral("F1"));
+        QCOMPARE(f.ran, (QStringList{QStringLiteral("new"), QStringLiteral("help")}));
+        // None of these keys reached the engine's document.
+        QCOMPARE(bodyText(f), before);
+        QVERIFY(f.wdfWordDoc()->Saved());
+
+        // Ordinary typing still reaches the engine.
+        QCOMPARE(platform::focusedWindow(), f.wdfWordHandle());
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("abc")});
+        key(QStringLiteral("Return"));
+        QVERIFY2(waitUntil([&] { return bodyText(f).startsWith(QStringLiteral("abc\r"), Qt::CaseInsensitive); }, 5000), qPrintable(bodyText(f)));
+
+        // Alt+F4 closes the form through its question: Cancel keeps it.
+        {
+            ModalAnswerer answer([](int, const SeenDialog &) { return QStringLiteral("キャンセル"); });
+            key(QStringLiteral("alt+F4"));
+            QVERIFY(waitUntil([&] { return !answer.seen.isEmpty(); }, 3000));
+        }
+        QVERIFY(f.isVisible());
+        // Alt+X closes it as well, the engine seeing the key too.
+        {
+            clickInto(f.PanelLeft);
+            ModalAnswerer answer([](int, const SeenDialog &) { return QStringLiteral("OK"); });
+            key(QStringLiteral("alt+x"));
+            QVERIFY(waitUntil([&] { return !f.isVisible(); }, 5000));
+            QCOMPARE(answer.seen.size(), 1);
+        }
+        QCOMPARE(KeyboardHookHandle, std::uint64_t(0));
+    }
+
+    void aDocumentFromATemplateIsNotOverwritten()
+    {
+        KeysForm f;
+        f.setWdfFileFullPath(copyOf(QStringLiteral("ひな形.DOT")));
+        QVERIFY(f.showAndWait());
+        QVERIFY(!f.btnOverWrite->isEnabled());
+        clickInto(f.PanelLeft);
+        key(QStringLiteral("ctrl+s"));
+        QVERIFY(f.ran.isEmpty());
+        QVERIFY(f.close());
+    }
+
+    void keysTypedIntoAnotherProgramAreLeftAlone()
+    {
+        KeysForm f;
+        f.setWdfFileFullPath(copyOf(QStringLiteral("other.doc")));
+        QVERIFY(f.showAndWait());
+        QProcess sink;
+        sink.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--key-sink")});
+        QVERIFY(sink.waitForStarted());
+        QVERIFY(waitUntil([] {
+            return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                                                 QStringLiteral("^key-sink$")}) == 0;
+        }, 10000));
+        xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^key-sink$"),
+                 QStringLiteral("windowactivate"), QStringLiteral("--sync")});
+        QTest::qWait(500);
+        for (const QString &combo : {QStringLiteral("ctrl+s"), QStringLiteral("ctrl+o"), QStringLiteral("F12")})
+            key(combo);
+        sink.kill();
+        sink.waitForFinished();
+        const QString got = QString::fromUtf8(sink.readAllStandardOutput());
+        QVERIFY2(got.contains(QStringLiteral("Ctrl+S")) && got.contains(QStringLiteral("Ctrl+O")) && got.contains(QStringLiteral("F12")),
+                 qPrintable(got));
+        QVERIFY(f.ran.isEmpty());
+        QVERIFY(f.close());
+    }
+
+    void theEnginesDialogsDisableTheForm()
+    {
+        TestForm f;
+        f.setWdfFileFullPath(copyOf(QStringLiteral("dialog.doc")));
+        QVERIFY(f.showAndWait());
+        QVERIFY(f.isEnabled());
+
+        // A dialog of another engine leaves the form alone.
+        {
+            engine::TWordApplication elsewhere;
+            elsewhere.Connect();
+            elsewhere.Documents().Add();
+            elsewhere.RunCommand(QStringLiteral(".uno:FontDialog"));
+            QTest::qWait(3000);
+            QVERIFY(f.isEnabled());
+            elsewhere.Quit();
+        }
+
+        f.wdfWordApp()->RunCommand(QStringLiteral(".uno:FontDialog"));
+        QVERIFY(waitUntil([&] { return !f.isEnabled(); }, 10000));
+        QVERIFY(WordDialogShown);
+        QVERIFY(WordDialogWnd != 0);
+        QVERIFY(MouseHookHandle == 0);
+        // The user closes the dialog, which has the keyboard.
+        QVERIFY(waitUntil([] { return platform::focusedWindow() == WordDialogWnd; }, 5000));
+        key(QStringLiteral("Escape"));
+        QVERIFY(waitUntil([&] { return f.isEnabled(); }, 5000));
+        QVERIFY(!WordDialogShown);
+        QVERIFY(MouseHookHandle != 0 && KeyboardHookHandle != 0);
+        QVERIFY(f.close());
+    }
+
+    void keysGoToTheFormShownLast()
+    {
+        KeysForm first;
+        first.setWdfFileFullPath(copyOf(QStringLiteral("first.doc")));
+        QVERIFY(first.showAndWait());
+        KeysForm second;
+        second.setWdfFileFullPath(copyOf(QStringLiteral("second.doc")));
+        QVERIFY(second.showAndWait());
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(first.winId())});
+        clickInto(first.PanelLeft);
+        key(QStringLiteral("ctrl+o"));
+        QVERIFY(first.ran.isEmpty());
+        QCOMPARE(second.ran, QStringList{QStringLiteral("open")});
+        QVERIFY(second.close());
+        QVERIFY(first.close());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--key-sink") == 0)
+        return runKeySink(argc, argv);
+    QApplication app(argc, argv);
+    HostFormKeys t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_hostform_keys.moc"

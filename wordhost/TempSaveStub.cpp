@@ -1,0 +1,5 @@
+#include "qvVaziVu.h"
+namespace wordhost {
+void TqvWordFormEx::btnOverWriteClick(QObject *) {}
+void TqvWordFormEx::btnFileSaveClick(QObject *) {}
+}
