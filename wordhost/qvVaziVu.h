@@ -6,6 +6,7 @@
 #include "engine/WordApplication.h"
 #include "engine/WordShapes.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFrame>
@@ -131,6 +132,28 @@ public:
                            int Alignment, const QString &StrText);
     QString wdfGetTextBoxText(int Item);
     QString wdfGetTextBoxTextSP(const QString &Item);
+
+    // ---- saving
+    // Saves under SavePath (made to carry wdfFileExt), or overwrites when it is
+    // the current path; true on success. Shows no message.
+    bool wdfWordFileSave(const QString &SavePath);
+    virtual void btnOverWriteClick(QObject *Sender);
+    // A deriving form that offers a name of its own re-declares this, sets the
+    // name with setSaveDialogFileName and then calls this one.
+    virtual void btnFileSaveClick(QObject *Sender);
+    // SaveDialog1's file name: kept between uses, the full path after a save.
+    QString SaveDialogFileName() const;
+    void setSaveDialogFileName(const QString &FileName);
+    // A default name for a save: the day as yyyy年mm月dd日_ followed by BaseName.
+    static QString DatedSaveName(const QString &BaseName, const QDate &Day = QDate::currentDate());
+    // The path a save under SavePath writes: SavePath, or SavePath + "." +
+    // FileExt when its extension does not contain "." + FileExt.
+    static QString SaveTargetPath(const QString &SavePath, const QString &FileExt);
+
+protected:
+    void RepaintWordWindow();
+
+public:
 
     // ---- toolbar handlers (a derived form may re-declare them and call these)
     virtual void btnFileOpenClick(QObject *Sender);
