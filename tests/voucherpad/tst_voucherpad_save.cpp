@@ -12,6 +12,7 @@
 #include <QtTest>
 
 using namespace testsupport;
+using voucherpad::TqvWordFormEx2;
 
 class TransferFormSave : public QObject {
     Q_OBJECT
