@@ -34,9 +34,21 @@ public:
     void Close(std::optional<int> saveChanges = std::nullopt);
     // The shapes of the body (WordShapes.h).
     Word::Shapes Shapes() const;
-    // Writes a copy in the engine's filter (the file format) named; the document
-    // stays where it is and keeps its modified state.
-    void SaveCopyAs(const QString &path, const QString &filterName) const;
+    // Writes a copy in the engine's filter (the file format) named, by default
+    // the one FileFormatFor gives; the document stays where it is and keeps its
+    // modified state.
+    void SaveCopyAs(const QString &path, const QString &filterName = QString()) const;
+    // Stores the document under fileName, which it belongs to afterwards (name,
+    // full name, saved). The format follows the name's extension: ".doc" and
+    // ".dot" Word 97-2003, ".docx" and ".dotx" Office Open XML; any other keeps
+    // the format the document was loaded in. A folder that does not exist is an
+    // error; a failed write leaves an existing file as it was and creates none.
+    void SaveAs(const QString &fileName);
+    // Word's upgrade of a document kept in an older compatibility mode: the
+    // engine has no such mode, so there is nothing to do.
+    void Convert() {}
+    // The engine's filter a save under path uses.
+    QString FileFormatFor(const QString &path) const;
     // ---- bookmarks, the body and the window (WordBookmarks.h, WordView.h)
     Word::Bookmarks Bookmarks() const;
     // The whole main text.
@@ -65,6 +77,8 @@ public:
     QString Name() const { return document().Name(); }
     QString FullName() const { return document().FullName(); }
     void Close(std::optional<int> saveChanges = std::nullopt) { document().Close(saveChanges); }
+    void SaveAs(const QString &fileName) { document().SaveAs(fileName); }
+    void Convert() { document().Convert(); }
 
 private:
     Word::Document m_doc;

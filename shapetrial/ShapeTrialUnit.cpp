@@ -1,4 +1,5 @@
 #include "ShapeTrialUnit.h"
+#include "HostLog.h"
 #include "FormPlacement.h"
 
 #include <QApplication>
@@ -25,8 +26,9 @@ public:
             return;
         try {
             m_undo();
-        } catch (...) {
+        } catch (const std::exception &e) {
             // The error that brought us here is the one the user sees.
+            qCWarning(wordhost::lcHost) << "restoring after the drawing run failed:" << e.what();
         }
     }
     void now()
@@ -135,27 +137,13 @@ void TqvWordFormEx2::Button2Click(QObject *)
 
 QString TqvWordFormEx2::DefaultSaveName(const QDate &day)
 {
-    return day.toString(QStringLiteral("yyyy年MM月dd日_")) + QStringLiteral("図形描画テスト文書");
+    return DatedSaveName(QStringLiteral("図形描画テスト文書"), day);
 }
-
-namespace {
-// Runs the host form's save-as where the host form has one.
-template <class Host>
-void runHostSave(Host &form, QObject *sender)
-{
-    if constexpr (requires { form.Host::btnFileSaveClick(sender); })
-        form.Host::btnFileSaveClick(sender);
-}
-} // namespace
 
 void TqvWordFormEx2::btnFileSaveClick(QObject *Sender)
 {
-    // STUB until the host form's save-as is merged: the default name is set
-    // here and the host form's btnFileSaveClick runs after it; until then the
-    // host form has none and nothing more happens. Once it is there this
-    // becomes an override of it.
-    SaveDialog1->selectFile(DefaultSaveName(QDate::currentDate()));
-    runHostSave<wordhost::TqvWordFormEx>(*this, Sender);
+    setSaveDialogFileName(DefaultSaveName(QDate::currentDate()));
+    TqvWordFormEx::btnFileSaveClick(Sender);
 }
 
 } // namespace shapetrial

@@ -28,7 +28,7 @@ public:
     // The name is set here; the host form's own save-as runs after it once the
     // form has one (see the definition).
     static QString DefaultSaveName(const QDate &day);
-    void btnFileSaveClick(QObject *Sender);
+    void btnFileSaveClick(QObject *Sender) override;
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -209,6 +209,12 @@ void TqvWordFormEx2::FormActivate(QObject *Sender)
     KeepKeysInPanelRight();
 }
 
+void TqvWordFormEx2::btnFileSaveClick(QObject *Sender)
+{
+    setSaveDialogFileName(DatedSaveName(QStringLiteral("帳票入力の例")));
+    TqvWordFormEx::btnFileSaveClick(Sender);
+}
+
 void TqvWordFormEx2::PutDefaults()
 {
     Edit1->setText(QStringLiteral("31500"));

@@ -43,6 +43,8 @@ public:
     void Edit1KeyDown(QObject *Sender, quint16 &Key, Qt::KeyboardModifiers Shift);
     // Key is the typed character; 0 afterwards means dropped.
     void Edit1KeyPress(QObject *Sender, QChar &Key);
+    // Offers the day's dated name for the transfer form.
+    void btnFileSaveClick(QObject *Sender) override;
 
 protected:
     void FormActivate(QObject *Sender) override;

@@ -142,6 +142,8 @@ void TqvWordFormEx::BuildControls()
         connect(b, &QToolButton::clicked, this, [this, b, handler] { RunGuarded([&] { (this->*handler)(b); }); });
     };
     bind(btnFileOpen, &TqvWordFormEx::btnFileOpenClick);
+    bind(btnOverWrite, &TqvWordFormEx::btnOverWriteClick);
+    bind(btnFileSave, &TqvWordFormEx::btnFileSaveClick);
     bind(btnNewDoc, &TqvWordFormEx::btnNewDocClick);
     bind(btnHelp, &TqvWordFormEx::btnHelpClick);
     bind(btnInfo, &TqvWordFormEx::btnInfoClick);

@@ -8,6 +8,7 @@
 #include "engine/WordApplication.h"
 #include "engine/WordShapes.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFrame>
@@ -180,11 +181,30 @@ public:
     void wdfPutCircle(int Xb, int Xe, int Yb, int Ye, int LineWidth, TPenStyle LineStyle, const TColor &Color);
     void wdfPutArrow(int Xb, int Xe, int Yb, int Ye, int LineWidth, TPenStyle LineStyle, const TColor &Color,
                      bool BeginArrow, bool EndArrow);
+    // ---- saving
+    // Saves under SavePath (made to carry wdfFileExt), or overwrites when it is
+    // the current path; true on success. Shows no message.
+    bool wdfWordFileSave(const QString &SavePath);
+    virtual void btnOverWriteClick(QObject *Sender);
+    // A deriving form that offers a name of its own re-declares this, sets the
+    // name with setSaveDialogFileName and then calls this one.
+    virtual void btnFileSaveClick(QObject *Sender);
+    // SaveDialog1's file name: kept between uses, the full path after a save.
+    QString SaveDialogFileName() const;
+    void setSaveDialogFileName(const QString &FileName);
+    // A default name for a save: the day as yyyy年mm月dd日_ followed by BaseName.
+    static QString DatedSaveName(const QString &BaseName, const QDate &Day = QDate::currentDate());
+    // The path a save under SavePath writes: SavePath, or SavePath + "." +
+    // FileExt when its extension does not contain "." + FileExt.
+    static QString SaveTargetPath(const QString &SavePath, const QString &FileExt);
+
+protected:
+    void RepaintWordWindow();
+
+public:
 
     // ---- toolbar handlers (a derived form may re-declare them and call these)
     virtual void btnPrintClick(QObject *Sender);
-    virtual void btnOverWriteClick(QObject *Sender); // TEMPSTUB
-    virtual void btnFileSaveClick(QObject *Sender); // TEMPSTUB
     virtual void btnFileOpenClick(QObject *Sender);
     virtual void btnNewDocClick(QObject *Sender);
     virtual void btnHelpClick(QObject *Sender);
@@ -276,7 +296,6 @@ protected:
     HWND AttachWordInput(bool Attach);
     void RunToolAction(const std::function<void()> &handler);
     void OnEngineDialogs(bool open, HWND window);
-    void WatchEngineFocus(bool on);
     // Refusal, when given, receives the notice shown for a refused file.
     bool CheckFileOpenable(const QString &Path, QString *Refusal = nullptr);
     // Moves the keyboard to the fields of PanelRight (see KeyRouting): for a

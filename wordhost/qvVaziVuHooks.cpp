@@ -2,7 +2,6 @@
 #include "qvVaziVu.h"
 #include "HookKeys.h"
 #include "HostLog.h"
-#include "platform/FocusEntry.h"
 #include "platform/KeyGrabs.h"
 #include "platform/WindowFocus.h"
 
@@ -144,21 +143,6 @@ void TqvWordFormEx::OnEngineDialogs(bool open, HWND window)
         setEnabled(true);
         wdfStartHook();
     }
-}
-
-void TqvWordFormEx::WatchEngineFocus(bool on)
-{
-    // A click into the engine takes the keyboard there; the field that showed
-    // the caret must not go on showing it.
-    if (!on) {
-        platform::stopWatchingFocus(PanelLeft->winId());
-        return;
-    }
-    platform::watchFocusEntering(PanelLeft->winId(), [this] {
-        QWidget *fw = focusWidget();
-        if (fw && PanelRight->isAncestorOf(fw))
-            fw->clearFocus();
-    });
 }
 
 } // namespace wordhost

@@ -31,7 +31,6 @@ void TqvWordFormEx::FormShow(QObject *)
     engine::TWordApplication::PrestartEngines(FwdfFileFullPath.isEmpty() ? 1 : 2);
     wdfWordAppConnect();
     DockWordWindow();
-    WatchEngineFocus(true);
     UpdateToolButtons();
 }
 
@@ -116,7 +115,6 @@ void TqvWordFormEx::FormCloseQuery(QObject *, bool &CanClose)
     }
     m_closing = true;
     hide();
-    WatchEngineFocus(false);
     CloseConnection();
     if (WordDialogShown) {
         WordDialogShown = false;

@@ -21,6 +21,9 @@ struct Word::Document::Impl {
 
 namespace uno {
 Word::Document makeDocument(const std::shared_ptr<UnoSession> &s, const Reference<css::frame::XModel> &m);
+// Stores the document at path in the filter given; attach: the document then
+// belongs to that file (Word's SaveAs), else a copy is written.
+void storeDocument(const Word::Document::Impl &doc, const QString &path, const QString &filterName, bool attach);
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 // The host form's rules that need no engine: toolbar layout, button states,
 // version numbers, the OS rule, the engine's lock-file format.
 #include "Application.h"
+#include "HookKeys.h"
 #include "TestForm.h"
 #include "engine/LockFile.h"
 #include "platform/OsInfo.h"
@@ -129,6 +130,47 @@ private slots:
         QVERIFY2(buttons.contains(QStringLiteral("キャンセル")), qPrintable(buttons.join(QLatin1Char('|'))));
         for (const QString &english : {QStringLiteral("Look in:"), QStringLiteral("File name:"), QStringLiteral("Cancel")})
             QVERIFY(!labels.contains(english) && !buttons.contains(english));
+    }
+
+    void keysKeptFromTheEngineAndWhatTheFormDoes_data()
+    {
+        using wordhost::HookAction;
+        QTest::addColumn<QString>("mods");
+        QTest::addColumn<int>("vk");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<int>("action");
+        const auto row = [](const char *name, const char *mods, int vk, bool kept, HookAction a) {
+            QTest::newRow(name) << QString::fromLatin1(mods) << vk << kept << int(a);
+        };
+        row("Ctrl+S", "c", 'S', true, HookAction::Save);
+        row("Ctrl+P", "c", 'P', true, HookAction::Print);
+        row("Ctrl+O", "c", 'O', true, HookAction::Open);
+        row("Ctrl+N", "c", 'N', true, HookAction::NewDoc);
+        row("Ctrl+W", "c", 'W', true, HookAction::None);
+        row("Ctrl+C stays the engine's", "c", 'C', false, HookAction::None);
+        row("Alt+F4", "a", wordhost::VK_F4, true, HookAction::Close);
+        row("Alt+X is shared", "a", 'X', false, HookAction::Close);
+        row("F1", "", wordhost::VK_F1, true, HookAction::Help);
+        row("F12", "", wordhost::VK_F12, true, HookAction::None);
+        row("F5 alone stays the engine's", "", wordhost::VK_F5, false, HookAction::None);
+        row("Ctrl+Shift+F12, Alt up", "cs", wordhost::VK_F12, true, HookAction::None);
+        row("Ctrl+Shift+F12, Alt down", "csa", wordhost::VK_F12, true, HookAction::None);
+        row("Ctrl+Alt+O", "ca", 'O', true, HookAction::None);
+        row("Ctrl+Alt+S", "ca", 'S', false, HookAction::None);
+        row("Shift+Alt+F2", "sa", wordhost::VK_F2, true, HookAction::None);
+        row("Shift+F6", "s", wordhost::VK_F6, true, HookAction::None);
+        row("Shift+Ctrl+S", "cs", 'S', false, HookAction::None);
+    }
+    void keysKeptFromTheEngineAndWhatTheFormDoes()
+    {
+        QFETCH(QString, mods);
+        QFETCH(int, vk);
+        QFETCH(bool, kept);
+        QFETCH(int, action);
+        const wordhost::KeyCombo k{vk, mods.contains(QLatin1Char('c')), mods.contains(QLatin1Char('s')),
+                                   mods.contains(QLatin1Char('a'))};
+        QCOMPARE(wordhost::IsSwallowed(k), kept);
+        QCOMPARE(int(wordhost::HookActionFor(k)), action);
     }
 
     void versionNumbers_data()

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 ModalAnswerer::ModalAnswerer(Decide decide)
@@ -18,6 +19,15 @@ void ModalAnswerer::poll()
     if (!modal || modal->property("answered").toBool())
         return;
     modal->setProperty("answered", true);
+
+    auto *files = qobject_cast<QFileDialog *>(modal);
+    auto *name = files ? files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+    if (name && fileDialog) {
+        // Answered once the dialog has settled: it fills in the offered name
+        // again when its folder has been read.
+        QTimer::singleShot(400, files, [this, files, name] { answerFileDialog(files, name); });
+        return;
+    }
 
     auto *box = qobject_cast<QMessageBox *>(modal);
     if (!box) {
@@ -47,4 +57,26 @@ void ModalAnswerer::poll()
     }
     qWarning("no button %s; closing the box", qPrintable(answer));
     QTest::keyClick(box, Qt::Key_Escape);
+}
+
+void ModalAnswerer::answerFileDialog(QFileDialog *files, QLineEdit *name)
+{
+    SeenFileDialog d{files->nameFilters(), files->selectedNameFilter(), files->directory().absolutePath(),
+                     name->text(), files->defaultSuffix()};
+    seenFileDialogs << d;
+    const QString answer = fileDialog(d);
+    if (answer == EscapeKey) {
+        QTest::keyClick(files, Qt::Key_Escape);
+        files->setProperty("answered", false);
+        return;
+    }
+    // The name typed over the offered one in one go: key by key, the dialog's
+    // completer would offer names of its own on the way.
+    name->setFocus();
+    name->setText(answer);
+    // A box the dialog raises on Enter (a name that exists) is answered by the
+    // watcher's own timer meanwhile.
+    QTest::keyClick(name, Qt::Key_Return);
+    // The same dialog object comes back on the next use.
+    files->setProperty("answered", false);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
@@ -16,6 +18,15 @@ struct SeenDialog {
     QStringList buttons;
 };
 
+// What a file dialog offered when it came up.
+struct SeenFileDialog {
+    QStringList filters;
+    QString selectedFilter;
+    QString directory;
+    QString fileName;      // the name field's text
+    QString defaultSuffix;
+};
+
 // Watches for the application's modal message boxes while their own event loop
 // runs, records them and answers them like a user: by clicking the button with
 // the text `decide` returns, or by pressing Escape for EscapeKey. `decide` is
@@ -29,11 +40,16 @@ public:
     explicit ModalAnswerer(Decide decide);
 
     QList<SeenDialog> seen;
+    // File dialogs are answered by typing what this returns into the name field
+    // and pressing Enter (EscapeKey cancels); unset, they count as strangers.
+    std::function<QString(const SeenFileDialog &dialog)> fileDialog;
+    QList<SeenFileDialog> seenFileDialogs;
     // Modal windows that were no message box; they are closed unanswered.
     int strangers = 0;
 
 private:
     void poll();
+    void answerFileDialog(QFileDialog *files, QLineEdit *name);
 
     Decide decide;
     QTimer timer;

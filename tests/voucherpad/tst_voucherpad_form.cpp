@@ -266,6 +266,60 @@ private slots:
         edit(1)->setText(QStringLiteral("31500"));
     }
 
+    void escapeInAFieldLeavesTheFormOpen()
+    {
+        const QMap<int, QString> before = expectedBoxes();
+        for (int n = 1; n <= 8; ++n) {
+            const QString text = edit(n)->text();
+            const QPoint p = edit(n)->mapToGlobal(edit(n)->rect().center());
+            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
+                                                          QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("key"),
+                                                          QStringLiteral("Escape")});
+            QTest::qWait(300);
+            QVERIFY2(m_form->isVisible(), qPrintable(QStringLiteral("Escape in Edit%1 closed the form").arg(n)));
+            QCOMPARE(edit(n)->text(), text);
+        }
+        QCOMPARE(expectedBoxes(), before);
+    }
+
+    void keysFollowTheCaretWhenTheFormIsActivatedAgain()
+    {
+        const auto xdotool = [](const QStringList &args) { return QProcess::execute(QStringLiteral("xdotool"), args); };
+        const auto activate = [&](QWidget *w) {
+            // Through the window manager, as a user switching windows does.
+            xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(w->winId())});
+            QTest::qWait(500);
+        };
+        const QString body = doc().Content().Text();
+        const QPoint p = edit(1)->mapToGlobal(edit(1)->rect().center());
+        xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("click"),
+                 QStringLiteral("1"), QStringLiteral("key"), QStringLiteral("End")});
+        QTest::qWait(300);
+        for (int round = 0; round < 2; ++round) {
+            activate(m_launcher);
+            activate(m_form);
+            // The pointer rests over the engine, as it often does.
+            const QPoint e = m_form->PanelLeft->mapToGlobal(m_form->PanelLeft->rect().center());
+            xdotool({QStringLiteral("mousemove"), QString::number(e.x()), QString::number(e.y()), QStringLiteral("type"),
+                     QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("88")});
+            QVERIFY2(waitUntil([&] { return edit(1)->text().endsWith(QStringLiteral("88")); }, 5000), qPrintable(edit(1)->text()));
+            QCOMPARE(doc().Content().Text(), body);
+            edit(1)->setText(QStringLiteral("31500"));
+        }
+        // After a click into the engine, typed text lands in the document.
+        const QPoint e = m_form->PanelLeft->mapToGlobal(m_form->PanelLeft->rect().center());
+        xdotool({QStringLiteral("mousemove"), QString::number(e.x()), QString::number(e.y()), QStringLiteral("click"),
+                 QStringLiteral("1")});
+        QTest::qWait(500);
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("zq")});
+        QVERIFY(waitUntil([&] { return doc().Content().Text() != body; }, 5000));
+        QCOMPARE(edit(1)->text(), QStringLiteral("31500"));
+        // The document as it was, so that the later steps see only field changes.
+        xdotool({QStringLiteral("key"), QStringLiteral("BackSpace"), QStringLiteral("BackSpace")});
+        QVERIFY(waitUntil([&] { return doc().Content().Text() == body; }, 5000));
+        m_form->wdfWordDoc()->setSaved(true);
+    }
+
     void typingIntoAFieldFillsItsBoxes_data()
     {
         QTest::addColumn<int>("field");

@@ -1,5 +1,0 @@
-#include "qvVaziVu.h"
-namespace wordhost {
-void TqvWordFormEx::btnOverWriteClick(QObject *) {}
-void TqvWordFormEx::btnFileSaveClick(QObject *) {}
-}
