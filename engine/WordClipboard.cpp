@@ -50,8 +50,7 @@ CopiedRows &copied()
     return c;
 }
 
-template <size_t N>
-std::vector<Any> read(const Reference<beans::XPropertySet> &ps, const char *const (&names)[N])
+template <size_t N> std::vector<Any> read(const Reference<beans::XPropertySet> &ps, const char *const (&names)[N])
 {
     std::vector<Any> values;
     for (size_t i = 0; i < N; ++i)
@@ -134,8 +133,7 @@ void dispatch(const Part &p, const char *command)
 
 // Runs f with the engine's selection moved for the clipboard commands, and puts
 // the user's selection back afterwards: these methods select nothing.
-template <class F>
-void withSelectionKept(const Part &p, F &&f)
+template <class F> void withSelectionKept(const Part &p, F &&f)
 {
     Reference<view::XSelectionSupplier> sel(controllerOf(p), UNO_QUERY_THROW);
     const Any before = sel->getSelection();

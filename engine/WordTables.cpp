@@ -42,8 +42,7 @@ sal_Int32 rowCount(const Reference<text::XTextTable> &table)
     return table->getRows()->getCount();
 }
 
-template <class I>
-const I &live(const std::shared_ptr<I> &d, const char *what)
+template <class I> const I &live(const std::shared_ptr<I> &d, const char *what)
 {
     if (!d)
         throw EngineError(QString::fromUtf8(what));
@@ -123,7 +122,7 @@ Word::Range uno::makeTableRange(const Word::Range::TablePart &part)
 }
 
 Word::Range uno::makeCellRange(const std::weak_ptr<UnoSession> &s, const Reference<frame::XModel> &model,
-                               const Reference<text::XTextTable> &table, sal_Int32 col, sal_Int32 row)
+    const Reference<text::XTextTable> &table, sal_Int32 col, sal_Int32 row)
 {
     Reference<text::XText> text(cellAt(table, col, row), UNO_QUERY_THROW);
     Word::Range r = makeRange(s, text);
@@ -168,7 +167,8 @@ std::vector<Reference<text::XTextTable>> bodyTables(const Word::Tables::Impl &t,
 {
     std::vector<Reference<text::XTextTable>> out;
     Reference<text::XText> body = Reference<text::XTextDocument>(t.model, UNO_QUERY_THROW)->getText();
-    Reference<container::XEnumeration> e = Reference<container::XEnumerationAccess>(body, UNO_QUERY_THROW)->createEnumeration();
+    Reference<container::XEnumeration> e
+        = Reference<container::XEnumerationAccess>(body, UNO_QUERY_THROW)->createEnumeration();
     while (e->hasMoreElements()) {
         Reference<lang::XServiceInfo> info(e->nextElement(), UNO_QUERY);
         if (info.is() && info->supportsService("com.sun.star.text.TextTable")) {

@@ -9,7 +9,7 @@ namespace wordhost {
 // cell (wdCell, 1).
 struct LogicalBlock {
     int firstRow; // physical, 1-based
-    int unit;     // engine::Word::wdRow or wdCell
+    int unit; // engine::Word::wdRow or wdCell
     int count;
 };
 

@@ -1,8 +1,10 @@
 // Table rows and cells of the open document: cells written and read, rows and
 // logical row blocks added, cleared, deleted and inserted.
+#include "HostLog.h"
 #include "LogicalRows.h"
-#include "qvVaziVu.h"
+#include "Messages.h"
 #include "engine/WordTables.h"
+#include "qvVaziVu.h"
 
 #include <exception>
 
@@ -39,16 +41,16 @@ int rowCount(TWordDocument *doc, int tblNo)
     return tableOf(doc, tblNo).Rows().Count();
 }
 
-// The row methods report nothing: whatever the engine refuses ends the method
-// quietly, and the steps already done stay done.
-template <class F>
-void quietly(bool opened, TWordDocument *doc, F &&steps)
+// The row methods report nothing to their caller: whatever the engine refuses
+// ends the method, and the steps already done stay done.
+template <class F> void quietly(const char *method, bool opened, TWordDocument *doc, F &&steps)
 {
     if (!opened || !doc)
         return;
     try {
         steps();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        qCInfo(lcHost) << method << "stopped:" << MessageOf(e);
     }
 }
 
@@ -56,7 +58,7 @@ void quietly(bool opened, TWordDocument *doc, F &&steps)
 
 void TqvWordFormEx::wdfAddRow(int TblNo)
 {
-    quietly(FwdfFileOpened, FwdfWordDoc, [&] {
+    quietly("wdfAddRow", FwdfFileOpened, FwdfWordDoc, [&] {
         tableOf(FwdfWordDoc, TblNo).Rows().Add();
         const int n = rowCount(FwdfWordDoc, TblNo);
         FwdfRange = rowRange(FwdfWordDoc, TblNo, n);
@@ -66,7 +68,7 @@ void TqvWordFormEx::wdfAddRow(int TblNo)
 
 void TqvWordFormEx::wdfAddRowCopy(int TblNo)
 {
-    quietly(FwdfFileOpened, FwdfWordDoc, [&] {
+    quietly("wdfAddRowCopy", FwdfFileOpened, FwdfWordDoc, [&] {
         const int n = rowCount(FwdfWordDoc, TblNo);
         FwdfRange = rowRange(FwdfWordDoc, TblNo, n);
         FwdfRange.Copy();
@@ -77,7 +79,7 @@ void TqvWordFormEx::wdfAddRowCopy(int TblNo)
 
 void TqvWordFormEx::wdfAddTitleRowCopy(int TblNo)
 {
-    quietly(FwdfFileOpened, FwdfWordDoc, [&] {
+    quietly("wdfAddTitleRowCopy", FwdfFileOpened, FwdfWordDoc, [&] {
         const int n = rowCount(FwdfWordDoc, TblNo);
         Range title = rowRange(FwdfWordDoc, TblNo, 1);
         FwdfRange = rowRange(FwdfWordDoc, TblNo, n);
@@ -89,7 +91,7 @@ void TqvWordFormEx::wdfAddTitleRowCopy(int TblNo)
 
 void TqvWordFormEx::wdfAddRowEx(int TblNo, int Row)
 {
-    quietly(FwdfFileOpened, FwdfWordDoc, [&] {
+    quietly("wdfAddRowEx", FwdfFileOpened, FwdfWordDoc, [&] {
         const int n = rowCount(FwdfWordDoc, TblNo);
         int s = n - Row + 1;
         Range block = blockRange(FwdfWordDoc, TblNo, s, wdRow, Row);
@@ -104,7 +106,7 @@ void TqvWordFormEx::wdfAddRowEx(int TblNo, int Row)
 
 void TqvWordFormEx::wdfClearRow(int TblNo, int ARow)
 {
-    quietly(FwdfFileOpened, FwdfWordDoc, [&] {
+    quietly("wdfClearRow", FwdfFileOpened, FwdfWordDoc, [&] {
         FwdfRange = rowRange(FwdfWordDoc, TblNo, ARow);
         FwdfRange.Delete();
         FwdfRange = rowRange(FwdfWordDoc, TblNo, ARow);
@@ -114,7 +116,7 @@ void TqvWordFormEx::wdfClearRow(int TblNo, int ARow)
 
 void TqvWordFormEx::wdfClearRowEx(int TblNo, int ARow, int InnerRowCnt, int TitleRowCnt)
 {
-    quietly(FwdfFileOpened, FwdfWordDoc, [&] {
+    quietly("wdfClearRowEx", FwdfFileOpened, FwdfWordDoc, [&] {
         const LogicalBlock b = logicalBlockOf(ARow, InnerRowCnt, TitleRowCnt);
         Range first = tableOf(FwdfWordDoc, TblNo).Cell(b.firstRow, 1);
         first.Select();
@@ -127,7 +129,7 @@ void TqvWordFormEx::wdfClearRowEx(int TblNo, int ARow, int InnerRowCnt, int Titl
 
 void TqvWordFormEx::wdfDeleteRow(int TblNo, int ARow)
 {
-    quietly(FwdfFileOpened, FwdfWordDoc, [&] {
+    quietly("wdfDeleteRow", FwdfFileOpened, FwdfWordDoc, [&] {
         FwdfRange = rowRange(FwdfWordDoc, TblNo, ARow);
         FwdfRange.Copy();
         FwdfRange.Rows().Delete();
@@ -136,7 +138,7 @@ void TqvWordFormEx::wdfDeleteRow(int TblNo, int ARow)
 
 void TqvWordFormEx::wdfDeleteRowEx(int TblNo, int ARow, int InnerRowCnt, int TitleRowCnt)
 {
-    quietly(FwdfFileOpened, FwdfWordDoc, [&] {
+    quietly("wdfDeleteRowEx", FwdfFileOpened, FwdfWordDoc, [&] {
         const LogicalBlock b = logicalBlockOf(ARow, InnerRowCnt, TitleRowCnt);
         FwdfRange = blockRange(FwdfWordDoc, TblNo, b.firstRow, b.unit, b.count);
         FwdfRange.Copy();
@@ -146,7 +148,7 @@ void TqvWordFormEx::wdfDeleteRowEx(int TblNo, int ARow, int InnerRowCnt, int Tit
 
 void TqvWordFormEx::wdfInsertRow(int TblNo, int ARow, int Direction)
 {
-    quietly(FwdfFileOpened, FwdfWordDoc, [&] {
+    quietly("wdfInsertRow", FwdfFileOpened, FwdfWordDoc, [&] {
         Range r = rowRange(FwdfWordDoc, TblNo, ARow);
         r.Copy();
         r.Move(wdRow, Direction < 0 ? -1 : 1);
@@ -163,7 +165,7 @@ void TqvWordFormEx::wdfInsertRowEx(int TblNo, int ARow, int InnerRowCnt, int Tit
     // Heading rows are never duplicated.
     if (ARow <= TitleRowCnt)
         return;
-    quietly(FwdfFileOpened, FwdfWordDoc, [&] {
+    quietly("wdfInsertRowEx", FwdfFileOpened, FwdfWordDoc, [&] {
         int p = physicalRowOf(ARow, InnerRowCnt, TitleRowCnt);
         if (Direction != 0) {
             Range block = blockRange(FwdfWordDoc, TblNo, p, wdRow, InnerRowCnt);
@@ -202,7 +204,7 @@ bool TqvWordFormEx::wdfGetSelectRowColEx(int &ARow, int &ACol, int InnerRowCnt, 
 
 void TqvWordFormEx::wdfPutCellText(int TblNo, int Row, int Col, const QString &StrText)
 {
-    quietly(FwdfFileOpened, FwdfWordDoc, [&] {
+    quietly("wdfPutCellText", FwdfFileOpened, FwdfWordDoc, [&] {
         FwdfRange = tableOf(FwdfWordDoc, TblNo).Cell(Row, Col);
         FwdfRange.setText(StrText);
     });
@@ -211,7 +213,7 @@ void TqvWordFormEx::wdfPutCellText(int TblNo, int Row, int Col, const QString &S
 QString TqvWordFormEx::wdfGetCellText(int TblNo, int Row, int Col)
 {
     QString result;
-    quietly(FwdfFileOpened, FwdfWordDoc, [&] {
+    quietly("wdfGetCellText", FwdfFileOpened, FwdfWordDoc, [&] {
         FwdfRange = tableOf(FwdfWordDoc, TblNo).Cell(Row, Col);
         const QString s = FwdfRange.Text();
         result = s.left(s.size() - 1);

@@ -25,8 +25,8 @@ namespace {
 
 class Form : public wordhost::TqvWordFormEx {
 public:
-    using TqvWordFormEx::TqvWordFormEx;
     using TqvWordFormEx::FwdfFileOpened;
+    using TqvWordFormEx::TqvWordFormEx;
 };
 
 struct Stats {
@@ -52,8 +52,9 @@ QJsonObject python(const QStringList &args)
     QProcess py;
     py.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     py.start(QStringLiteral("/usr/bin/python3"),
-             QStringList{QStringLiteral(WORDHOST_BENCH_DIR "/table_rows.py"), QStringLiteral("--profile"),
-                         engine::preparedProfileDir()} + args);
+        QStringList{QStringLiteral(WORDHOST_BENCH_DIR "/table_rows.py"), QStringLiteral("--profile"),
+            engine::preparedProfileDir()}
+            + args);
     if (!py.waitForFinished(600000) || py.exitCode() != 0)
         return {{QStringLiteral("failed"), true}};
     return QJsonDocument::fromJson(py.readAllStandardOutput().trimmed()).object();
@@ -108,18 +109,19 @@ int main(int argc, char **argv)
         form.close();
     }
 
-    const QJsonObject peer = python({QStringLiteral("--document"), document, QStringLiteral("--rows"), QString::number(rows)});
+    const QJsonObject peer
+        = python({QStringLiteral("--document"), document, QStringLiteral("--rows"), QString::number(rows)});
     const Stats c = statsOf(copies), w = statsOf(writes);
     const Stats pc = statsOf(samples(peer, "copies")), pw = statsOf(samples(peer, "writes"));
     const bool peerVerified = peer.value(QStringLiteral("verified")).toBool();
     printf("%d row copies, then %d cell writes, on a table of 5 columns\n", rows, rows);
     printf("%-32s %12s %12s %12s %12s\n", "", "copy median", "copy total", "write median", "write total");
     printf("%-32s %9.2f ms %9.0f ms %9.2f ms %9.0f ms  %s\n", "host form (C++ engine layer)", c.median, c.total,
-           w.median, w.total, verified ? "verified" : "NOT VERIFIED");
+        w.median, w.total, verified ? "verified" : "NOT VERIFIED");
     printf("%-32s %9.2f ms %9.0f ms %9.2f ms %9.0f ms  %s\n", "python-uno", pc.median, pc.total, pw.median, pw.total,
-           peerVerified ? "verified" : "NOT VERIFIED");
+        peerVerified ? "verified" : "NOT VERIFIED");
     printf("%-32s %12.2f %12.2f %12.2f %12.2f\n", "ratio host form / python-uno", c.median / pc.median,
-           c.total / pc.total, w.median / pw.median, w.total / pw.total);
+        c.total / pc.total, w.median / pw.median, w.total / pw.total);
     printf("%-32s %12.2f\n", "ratio of the whole run", (c.total + w.total) / (pc.total + pw.total));
     return verified && peerVerified ? 0 : 1;
 }

@@ -55,12 +55,12 @@ Reference<css::table::XCell> cellAt(const Reference<css::text::XTextTable> &tabl
 
 Word::Range makeTableRange(const Word::Range::TablePart &part);
 Word::Range makeCellRange(const std::weak_ptr<UnoSession> &s, const Reference<css::frame::XModel> &model,
-                          const Reference<css::text::XTextTable> &table, sal_Int32 col, sal_Int32 row);
+    const Reference<css::text::XTextTable> &table, sal_Int32 col, sal_Int32 row);
 // Whether Information's item is one of the table items, and its answer for the
 // stretch between two places.
 bool isTableInformation(int type);
-int tableInformation(const Reference<css::text::XTextRange> &start, const Reference<css::text::XTextRange> &end,
-                     int type);
+int tableInformation(
+    const Reference<css::text::XTextRange> &start, const Reference<css::text::XTextRange> &end, int type);
 // Delete of a range in a table: the content of the covered cells.
 void clearTableRange(const Word::Range &r);
 // The part of a range in a table; EngineError for one that is not in a table.

@@ -19,9 +19,9 @@ namespace {
 
 class Form : public wordhost::TqvWordFormEx {
 public:
-    using TqvWordFormEx::TqvWordFormEx;
     using TqvWordFormEx::FwdfFileOpened;
     using TqvWordFormEx::IsCMShowingChanged;
+    using TqvWordFormEx::TqvWordFormEx;
 };
 
 using Action = std::function<void(Form &)>;
@@ -33,8 +33,8 @@ const QString ClipboardMarker = QStringLiteral("前からのクリップボー�
 const QStringList Untouched = {ClipboardMarker};
 
 const QStringList Plain = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
-const QStringList Blocks = {QStringLiteral("見出し"), QStringLiteral("1上"), QStringLiteral("1下"), QStringLiteral("2上"),
-                            QStringLiteral("2下")};
+const QStringList Blocks = {QStringLiteral("見出し"), QStringLiteral("1上"), QStringLiteral("1下"),
+    QStringLiteral("2上"), QStringLiteral("2下")};
 
 QString run(const QString &program, const QStringList &args)
 {
@@ -198,8 +198,8 @@ private slots:
     {
         QTest::addColumn<Action>("action");
         QTest::addColumn<int>("table");
-        QTest::addColumn<QStringList>("rows");      // the table's first column afterwards
-        QTest::addColumn<Rows>("range");            // wdfRange's first and last row
+        QTest::addColumn<QStringList>("rows"); // the table's first column afterwards
+        QTest::addColumn<Rows>("range"); // wdfRange's first and last row
         QTest::addColumn<QStringList>("clipboard"); // the cells another program can paste
 
         const QString e; // an emptied cell
@@ -210,25 +210,32 @@ private slots:
         };
 
         add("AddRow appends an empty row", [](Form &f) { f.wdfAddRow(1); }, 1, Plain + QStringList{e}, {4, 4}, {});
-        add("AddRowCopy repeats the last row", [](Form &f) { f.wdfAddRowCopy(1); }, 1, Plain + QStringList{"C"},
-            {4, 4}, rowC);
-        add("AddTitleRowCopy repeats the first row", [](Form &f) { f.wdfAddTitleRowCopy(1); }, 1,
+        add(
+            "AddRowCopy repeats the last row", [](Form &f) { f.wdfAddRowCopy(1); }, 1, Plain + QStringList{"C"}, {4, 4},
+            rowC);
+        add(
+            "AddTitleRowCopy repeats the first row", [](Form &f) { f.wdfAddTitleRowCopy(1); }, 1,
             Plain + QStringList{"A"}, {4, 4}, rowA);
         add("AddRowEx adds an empty last block", [](Form &f) { f.wdfAddRowEx(2, 2); }, 2, Blocks + QStringList{e, e},
             {6, 7}, {});
         add("AddRowEx of the whole table doubles it", [](Form &f) { f.wdfAddRowEx(1, 3); }, 1,
             Plain + QStringList{e, e, e}, {4, 6}, {});
-        add("AddRowEx of 0 rows", [](Form &f) { f.wdfAddRowEx(1, 0); }, 1, Plain, untouched, Untouched);
-        add("AddRowEx of more rows than the table has", [](Form &f) { f.wdfAddRowEx(1, 4); }, 1, Plain, untouched,
+        add(
+            "AddRowEx of 0 rows", [](Form &f) { f.wdfAddRowEx(1, 0); }, 1, Plain, untouched, Untouched);
+        add(
+            "AddRowEx of more rows than the table has", [](Form &f) { f.wdfAddRowEx(1, 4); }, 1, Plain, untouched,
             Untouched);
         add("ClearRow", [](Form &f) { f.wdfClearRow(1, 2); }, 1, {"A", e, "C"}, {2, 2}, {});
-        add("ClearRow past the last row", [](Form &f) { f.wdfClearRow(1, 4); }, 1, Plain, untouched, Untouched);
-        add("ClearRowEx of a block", [](Form &f) { f.wdfClearRowEx(2, 3, 2, 1); }, 2,
-            {"見出し", "1上", "1下", e, e}, {4, 5}, {});
+        add(
+            "ClearRow past the last row", [](Form &f) { f.wdfClearRow(1, 4); }, 1, Plain, untouched, Untouched);
+        add("ClearRowEx of a block", [](Form &f) { f.wdfClearRowEx(2, 3, 2, 1); }, 2, {"見出し", "1上", "1下", e, e},
+            {4, 5}, {});
         add("ClearRowEx of the heading", [](Form &f) { f.wdfClearRowEx(2, 1, 2, 1); }, 2,
             {e, "1上", "1下", "2上", "2下"}, {1, 1}, {});
-        add("DeleteRow", [](Form &f) { f.wdfDeleteRow(1, 2); }, 1, {"A", "C"}, {2, 2}, rowB);
-        add("DeleteRow past the last row", [](Form &f) { f.wdfDeleteRow(1, 4); }, 1, Plain, untouched, Untouched);
+        add(
+            "DeleteRow", [](Form &f) { f.wdfDeleteRow(1, 2); }, 1, {"A", "C"}, {2, 2}, rowB);
+        add(
+            "DeleteRow past the last row", [](Form &f) { f.wdfDeleteRow(1, 4); }, 1, Plain, untouched, Untouched);
         add("DeleteRowEx of a block", [](Form &f) { f.wdfDeleteRowEx(2, 3, 2, 1); }, 2, {"見出し", "1上", "1下"},
             {4, 5}, {"2上", "値4", "2下", "値5"});
         add("DeleteRowEx of the heading", [](Form &f) { f.wdfDeleteRowEx(2, 1, 2, 1); }, 2,
@@ -236,9 +243,10 @@ private slots:
         add("InsertRow above", [](Form &f) { f.wdfInsertRow(1, 2, -1); }, 1, {"A", e, "B", "C"}, {2, 2}, {});
         add("InsertRow below (0)", [](Form &f) { f.wdfInsertRow(1, 2, 0); }, 1, {"A", "B", e, "C"}, {3, 3}, {});
         add("InsertRow below (1)", [](Form &f) { f.wdfInsertRow(1, 2, 1); }, 1, {"A", "B", e, "C"}, {3, 3}, {});
-        add("InsertRow below the last row", [](Form &f) { f.wdfInsertRow(1, 3, 1); }, 1, Plain + QStringList{e},
-            {4, 4}, {});
-        add("InsertRow past the last row", [](Form &f) { f.wdfInsertRow(1, 4, 1); }, 1, Plain, untouched, Untouched);
+        add("InsertRow below the last row", [](Form &f) { f.wdfInsertRow(1, 3, 1); }, 1, Plain + QStringList{e}, {4, 4},
+            {});
+        add(
+            "InsertRow past the last row", [](Form &f) { f.wdfInsertRow(1, 4, 1); }, 1, Plain, untouched, Untouched);
         add("InsertRowEx below", [](Form &f) { f.wdfInsertRowEx(2, 2, 2, 1, 1); }, 2,
             {"見出し", "1上", "1下", e, e, "2上", "2下"}, {4, 5}, {});
         add("InsertRowEx above", [](Form &f) { f.wdfInsertRowEx(2, 2, 2, 1, -1); }, 2,
@@ -247,17 +255,34 @@ private slots:
             {"1上", "値2", "1下", "値3"});
         add("InsertRowEx below the last block", [](Form &f) { f.wdfInsertRowEx(2, 3, 2, 1, 1); }, 2,
             Blocks + QStringList{e, e}, {6, 7}, {});
-        add("InsertRowEx on the heading", [](Form &f) { f.wdfInsertRowEx(2, 1, 2, 1, 1); }, 2, Blocks, untouched,
+        add(
+            "InsertRowEx on the heading", [](Form &f) { f.wdfInsertRowEx(2, 1, 2, 1, 1); }, 2, Blocks, untouched,
             Untouched);
-        add("InsertRowEx block of 0 rows", [](Form &f) { f.wdfInsertRowEx(2, 2, 0, 1, 1); }, 2, Blocks, untouched,
+        add(
+            "InsertRowEx block of 0 rows", [](Form &f) { f.wdfInsertRowEx(2, 2, 0, 1, 1); }, 2, Blocks, untouched,
             Untouched);
-        add("table 0", [](Form &f) { f.wdfAddRowCopy(0); f.wdfInsertRow(0, 1, 1); }, 1, Plain, untouched, Untouched);
-        add("table 4", [](Form &f) { f.wdfAddRow(4); f.wdfDeleteRow(4, 1); }, 1, Plain, untouched, Untouched);
-        add("PutCellText", [](Form &f) { f.wdfPutCellText(1, 2, 1, QStringLiteral("新しい")); }, 1,
+        add(
+            "table 0",
+            [](Form &f) {
+                f.wdfAddRowCopy(0);
+                f.wdfInsertRow(0, 1, 1);
+            },
+            1, Plain, untouched, Untouched);
+        add(
+            "table 4",
+            [](Form &f) {
+                f.wdfAddRow(4);
+                f.wdfDeleteRow(4, 1);
+            },
+            1, Plain, untouched, Untouched);
+        add(
+            "PutCellText", [](Form &f) { f.wdfPutCellText(1, 2, 1, QStringLiteral("新しい")); }, 1,
             {"A", "新しい", "C"}, {2, 2}, Untouched);
-        add("PutCellText with no text", [](Form &f) { f.wdfPutCellText(1, 2, 1, QString()); }, 1, {"A", e, "C"},
-            {2, 2}, Untouched);
-        add("PutCellText past the last column", [](Form &f) { f.wdfPutCellText(1, 2, 4, QStringLiteral("x")); }, 1,
+        add(
+            "PutCellText with no text", [](Form &f) { f.wdfPutCellText(1, 2, 1, QString()); }, 1, {"A", e, "C"}, {2, 2},
+            Untouched);
+        add(
+            "PutCellText past the last column", [](Form &f) { f.wdfPutCellText(1, 2, 4, QStringLiteral("x")); }, 1,
             Plain, untouched, Untouched);
     }
 
@@ -361,9 +386,9 @@ private slots:
     void newRowsKeepTheCopiedRowsFormat()
     {
         reload();
-        m_form->wdfAddRowCopy(1);      // A B C C
+        m_form->wdfAddRowCopy(1); // A B C C
         m_form->wdfInsertRow(1, 2, 1); // A B _ C C
-        m_form->wdfAddRow(1);          // A B _ C C _
+        m_form->wdfAddRow(1); // A B _ C C _
         const QString saved = m_dir.filePath(QStringLiteral("書式.docx"));
         doc().SaveCopyAs(saved, QStringLiteral("MS Word 2007 XML"));
         const auto tables = docxxml::bodyTables(saved);
