@@ -13,6 +13,7 @@ class Shapes;
 class Bookmarks;
 class Range;
 class Window;
+class Tables; // WordTables.h
 
 // Word's SaveChanges values for Close.
 enum WdSaveOptions { wdDoNotSaveChanges = 0, wdSaveChanges = -1, wdPromptToSaveChanges = -2 };
@@ -34,6 +35,8 @@ public:
     void Close(std::optional<int> saveChanges = std::nullopt);
     // The shapes of the body (WordShapes.h).
     Word::Shapes Shapes() const;
+    // The tables of the body in reading order (WordTables.h).
+    Word::Tables Tables() const;
     // Writes a copy in the engine's filter (the file format) named, by default
     // the one FileFormatFor gives; the document stays where it is and keeps its
     // modified state.

@@ -47,6 +47,9 @@ Word::Range::Impl &impl(const std::shared_ptr<Word::Range::Impl> &d)
     if (!d)
         throw EngineError(QStringLiteral("範囲がありません．"));
     liveOrThrow(d->session);
+    // Ranges of whole table rows have no one text to work on.
+    if (!d->text.is())
+        throw EngineError(QStringLiteral("表の行の範囲には文字列の操作ができません．"));
     return *d;
 }
 

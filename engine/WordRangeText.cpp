@@ -1,4 +1,5 @@
 // A range over a stretch of a text: a bookmark's, the selection's.
+#include "uno/TableImpl.h"
 #include "uno/ViewImpl.h"
 
 #include <com/sun/star/text/XParagraphCursor.hpp>
@@ -52,6 +53,9 @@ Word::Range::Impl &spanOf(const std::shared_ptr<Word::Range::Impl> &d)
     if (!d)
         throw EngineError(QStringLiteral("範囲がありません．"));
     liveOrThrow(d->session);
+    // Ranges of whole table rows have no one text to work on.
+    if (!d->text.is())
+        throw EngineError(QStringLiteral("表の行の範囲には文字列の操作ができません．"));
     if (!d->span.is()) {
         // The whole text as a stretch of itself.
         d->span = d->text->createTextCursor();
@@ -70,6 +74,11 @@ bool Word::Range::isEmpty() const
 
 void Word::Range::Delete(int unit, int count)
 {
+    if (table) {
+        // In a table, Delete empties the covered cells whatever the unit.
+        clearTableRange(*this);
+        return;
+    }
     auto &r = spanOf(d);
     if (unit != wdCharacter)
         throw EngineError(QStringLiteral("この単位では削除できません．"));

@@ -1,5 +1,6 @@
 #include "uno/RefusingInteractionHandler.h"
 #include "uno/UnoSession.h"
+#include "uno/TableImpl.h"
 #include "uno/ViewImpl.h"
 
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -109,6 +110,11 @@ Word::Range Word::Selection::Range() const
 int Word::Selection::Information(int type) const
 {
     auto &v = impl(d);
+    if (isTableInformation(type))
+        return guarded([&] {
+            auto vc = v.cursor();
+            return tableInformation(vc->getStart(), vc->getEnd(), type);
+        });
     if (type != wdActiveEndPageNumber)
         throw EngineError(QStringLiteral("この情報は得られません．"));
     return guarded([&] { return int(pages(v)->getPage()); });

@@ -16,7 +16,16 @@ enum WdReplace { wdReplaceNone = 0, wdReplaceOne = 1, wdReplaceAll = 2 };
 // Word's InsertBreak types this layer knows.
 enum WdBreakType { wdSectionBreakNextPage = 2, wdSectionBreakContinuous = 3, wdPageBreak = 7 };
 // Word's Selection.Information items this layer knows.
-enum WdInformation { wdActiveEndPageNumber = 3 };
+enum WdInformation {
+    wdActiveEndPageNumber = 3,
+    // Table items (WordTables.cpp): wdWithInTable gives wdTrue or 0; the row and
+    // column numbers are those of the cell at the start or end, -1 outside any table.
+    wdWithInTable = 12,
+    wdStartOfRangeRowNumber = 13,
+    wdEndOfRangeRowNumber = 14,
+    wdStartOfRangeColumnNumber = 16,
+    wdEndOfRangeColumnNumber = 17,
+};
 
 struct ViewImpl;
 

@@ -26,8 +26,8 @@ enum WdLineSpacing {
 };
 // What Word reports for a property that differs across a range.
 inline constexpr int wdUndefined = 9999999;
-// Word's units of a range's Delete this layer knows.
-enum WdUnits { wdCharacter = 1 };
+// Word's units this layer knows: a range's Delete, and Move and MoveEnd in tables.
+enum WdUnits { wdCharacter = 1, wdRow = 10, wdCell = 12 };
 
 class Bookmarks;
 // ---- drawing: Word's values for lines, shapes, wrapping and positions.
@@ -79,6 +79,7 @@ class Font;
 class ParagraphFormat;
 class Paragraphs;
 class TextFrame;
+class Rows; // WordTables.h
 
 // A stretch of the document (Word's Range). A value handle like Shape. Text
 // uses Word's characters: CR ends a paragraph, VT is a line break inside one.
@@ -104,6 +105,34 @@ public:
     // The bookmarks within the range; their Add marks the range itself.
     Word::Bookmarks Bookmarks() const;
     bool isEmpty() const;
+
+    // ---- ranges in tables (WordTables.h; WordTables.cpp, WordClipboard.cpp)
+    // A range of whole table rows or of cells of one row. Row and cell ranges
+    // have no text of their own: the text members work on a single cell's range.
+    // Delete (any unit) removes the content of the covered cells; rows and format
+    // stay.
+
+    // Collapses to the end (count 1) or the start (count -1) of the rows covered;
+    // only wdRow moves. Returns the count moved.
+    int Move(int unit, int count);
+    // Grows the end: wdRow from a cell gives the count whole rows from the cell's
+    // row; wdCell takes in that many more cells of the row. EngineError past the
+    // table's last row or the row's last cell.
+    int MoveEnd(int unit, int count);
+    // Puts the covered rows or cells on the desktop's clipboard (the engine's copy).
+    void Copy() const;
+    // Inserts the clipboard's rows before the covered rows, or at the collapsed
+    // point; the range then covers the pasted rows.
+    void Paste();
+    // Selects the range in the engine's window.
+    void Select() const;
+    // The rows the range touches.
+    Word::Rows Rows() const;
+    // As Selection.Information: wdWithInTable and the row and column numbers, for
+    // any range (those of the cells at its start and end).
+    int Information(int type) const;
+    struct TablePart;
+    std::shared_ptr<TablePart> table; // set for a range in a table
 
     struct Impl;
     std::shared_ptr<Impl> d;

@@ -10,6 +10,7 @@ pkgs=(
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
   cups cups-client cups-bsd printer-driver-cups-pdf
   adwaita-icon-theme procps poppler-utils unzip util-linux
+  xclip
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -203,6 +203,32 @@ protected:
 
 public:
 
+    // ---- table rows and cells (qvVaziVuTable.cpp)
+    // TblNo counts the body's tables in reading order from 1; rows and columns
+    // count from 1. The Ex forms take logical rows: TitleRowCnt heading rows,
+    // then blocks of InnerRowCnt rows. New rows are copies of existing rows made
+    // through the desktop's clipboard, emptied where the method wants empty rows;
+    // the clipboard and wdfRange are left on the rows worked on last. Every
+    // engine error is swallowed, except in the two selection queries.
+    void wdfAddRow(int TblNo);
+    void wdfAddRowCopy(int TblNo);
+    void wdfAddTitleRowCopy(int TblNo);
+    void wdfAddRowEx(int TblNo, int Row);
+    void wdfClearRow(int TblNo, int ARow);
+    void wdfClearRowEx(int TblNo, int ARow, int InnerRowCnt, int TitleRowCnt);
+    void wdfDeleteRow(int TblNo, int ARow);
+    void wdfDeleteRowEx(int TblNo, int ARow, int InnerRowCnt, int TitleRowCnt);
+    // Direction below 0 inserts above ARow; otherwise below it (the Ex form
+    // inserts nothing for 0 and only sets wdfRange to the block).
+    void wdfInsertRow(int TblNo, int ARow, int Direction);
+    void wdfInsertRowEx(int TblNo, int ARow, int InnerRowCnt, int TitleRowCnt, int Direction);
+    // True, with the row and column of the start of the engine's selection,
+    // when it lies in a table; ARow and ACol are written only then.
+    bool wdfGetSelectRowCol(int &ARow, int &ACol);
+    bool wdfGetSelectRowColEx(int &ARow, int &ACol, int InnerRowCnt, int TitleRowCnt);
+    void wdfPutCellText(int TblNo, int Row, int Col, const QString &StrText);
+    QString wdfGetCellText(int TblNo, int Row, int Col);
+
     // ---- toolbar handlers (a derived form may re-declare them and call these)
     virtual void btnPrintClick(QObject *Sender);
     virtual void btnFileOpenClick(QObject *Sender);

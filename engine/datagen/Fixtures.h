@@ -25,4 +25,13 @@ void checkPasswordDocument(UnoSession &session, const QString &path);
 void writeDamagedDocument(const QString &validDoc, const QString &path);
 void checkDamagedDocument(UnoSession &session, const QString &path);
 
+// Three tables in the body, in this reading order, with a table in a text frame
+// between the first two (the body's tables leave it out):
+// 1. three rows A, B, C of three cells, each row with its own shading, borders,
+//    typeface style and height;
+// 2. a heading row and two blocks of two rows ("見出し", "1上", "1下", "2上", "2下");
+// 3. merged cells: B2:C2 one cell, A2:A3 one cell.
+void writeTablesDocument(UnoSession &session, const QString &path);
+void checkTablesDocument(UnoSession &session, const QString &path);
+
 } // namespace datagen

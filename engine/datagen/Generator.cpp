@@ -91,6 +91,7 @@ void Generator::check(Kind kind, const QString &path)
     case Kind::Plain: return checkPlainDocument(s, path);
     case Kind::Password: return checkPasswordDocument(s, path);
     case Kind::Damaged: return checkDamagedDocument(s, path);
+    case Kind::Tables: return checkTablesDocument(s, path);
     }
 }
 
@@ -123,6 +124,10 @@ QStringList Generator::generate(const QString &binDir, const QString &testDataDi
     writeDamagedDocument(tests.path(kPlainFile), tests.path(kDamagedFile));
     check(Kind::Damaged, tests.path(kDamagedFile));
     tests.add(kDamagedFile, QStringLiteral("途中で切れた複合ファイル：読み込みは拒まれる"));
+
+    writeTablesDocument(s, tests.path(kTablesFile));
+    check(Kind::Tables, tests.path(kTablesFile));
+    tests.add(kTablesFile, QStringLiteral("本文に表が三つ（普通の表、見出しと二行ずつの表、結合したセルの表）と枠の中の表"));
 
     QStringList report;
     bin.commit(report);

@@ -15,10 +15,11 @@ inline const QString kBlankFile = QStringLiteral("白紙文書.doc");
 inline const QString kPlainFile = QStringLiteral("plain.doc");
 inline const QString kPasswordFile = QStringLiteral("password.doc");
 inline const QString kDamagedFile = QStringLiteral("damaged.doc");
+inline const QString kTablesFile = QStringLiteral("tables.doc");
 
 class Generator {
 public:
-    enum class Kind { TransferForm, Blank, Plain, Password, Damaged };
+    enum class Kind { TransferForm, Blank, Plain, Password, Damaged, Tables };
 
     Generator();  // starts a private headless engine; throws engine::EngineError
     ~Generator(); // ends it, whatever happened before

@@ -57,6 +57,7 @@ private slots:
         QTest::newRow("plain") << int(Generator::Kind::Plain) << data + kPlainFile;
         QTest::newRow("password") << int(Generator::Kind::Password) << data + kPasswordFile;
         QTest::newRow("damaged") << int(Generator::Kind::Damaged) << data + kDamagedFile;
+        QTest::newRow("tables") << int(Generator::Kind::Tables) << data + kTablesFile;
     }
 
     void shippedFilesPassTheirChecks()
@@ -83,6 +84,7 @@ private slots:
         QTest::newRow("damaged as password") << int(Generator::Kind::Password) << data + kDamagedFile;
         QTest::newRow("blank as template") << int(Generator::Kind::TransferForm) << bin + kBlankFile;
         QTest::newRow("template as blank") << int(Generator::Kind::Blank) << bin + kTransferFormFile;
+        QTest::newRow("plain as tables") << int(Generator::Kind::Tables) << data + kPlainFile;
     }
 
     void fixtureChecksAreNotInterchangeable()

@@ -250,4 +250,90 @@ std::optional<QString> bookmarkText(const QString &docxPath, const QString &name
     return found ? std::optional<QString>(text) : std::nullopt;
 }
 
+QList<QList<TableRow>> bodyTables(const QString &docxPath)
+{
+    QList<QList<TableRow>> tables;
+    QXmlStreamReader x(zipEntry(docxPath, QStringLiteral("word/document.xml")));
+    int boxDepth = 0, tableDepth = 0;
+    bool inRun = false, inCellProps = false, takeProps = false, cellHasRun = false;
+    TableCell cell;
+    QStringList paragraphs;
+    while (!x.atEnd()) {
+        x.readNext();
+        const QStringView name = x.qualifiedName();
+        const auto attr = [&x](const char *a) { return x.attributes().value(QLatin1String(a)).toString(); };
+        // w:b and w:i are on unless their value says off.
+        const auto on = [&]() {
+            const QString v = attr("w:val");
+            return v.isEmpty() || v == u"true" || v == u"1";
+        };
+        if (x.isStartElement()) {
+            if (name == u"w:txbxContent") {
+                ++boxDepth;
+            } else if (boxDepth > 0) {
+                continue;
+            } else if (name == u"w:tbl") {
+                if (++tableDepth == 1)
+                    tables.append(QList<TableRow>());
+            } else if (tableDepth != 1) {
+                continue;
+            } else if (name == u"w:tr") {
+                tables.last().append(TableRow());
+            } else if (name == u"w:trHeight") {
+                tables.last().last().height = attr("w:val");
+            } else if (name == u"w:tc") {
+                cell = {};
+                paragraphs.clear();
+                cellHasRun = false;
+            } else if (name == u"w:tcPr") {
+                inCellProps = true;
+            } else if (inCellProps && name == u"w:shd") {
+                cell.fill = attr("w:fill");
+            } else if (inCellProps && name == u"w:bottom") {
+                cell.bottom = attr("w:sz");
+            } else if (name == u"w:p") {
+                paragraphs << QString();
+            } else if (name == u"w:r") {
+                inRun = true;
+            } else if (name == u"w:rPr") {
+                // The first run's format; the paragraph mark's until a run is seen.
+                takeProps = !cellHasRun;
+                if (inRun && takeProps) {
+                    cellHasRun = true;
+                    cell.bold = cell.italic = false;
+                    cell.sz.clear();
+                }
+            } else if (takeProps && name == u"w:b") {
+                cell.bold = on();
+            } else if (takeProps && name == u"w:i") {
+                cell.italic = on();
+            } else if (takeProps && name == u"w:sz") {
+                cell.sz = attr("w:val");
+            } else if (name == u"w:t" && !paragraphs.isEmpty()) {
+                paragraphs.last() += x.readElementText();
+            }
+        } else if (x.isEndElement()) {
+            if (name == u"w:txbxContent") {
+                --boxDepth;
+            } else if (boxDepth > 0) {
+                continue;
+            } else if (name == u"w:tbl") {
+                --tableDepth;
+            } else if (tableDepth != 1) {
+                continue;
+            } else if (name == u"w:tcPr") {
+                inCellProps = false;
+            } else if (name == u"w:r") {
+                inRun = false;
+            } else if (name == u"w:rPr") {
+                takeProps = false;
+            } else if (name == u"w:tc") {
+                cell.text = paragraphs.join(QLatin1Char('\r'));
+                tables.last().last().cells.append(cell);
+            }
+        }
+    }
+    return tables;
+}
+
 } // namespace docxxml

@@ -56,5 +56,21 @@ QList<BodyParagraph> bodyParagraphs(const QString &docxPath);
 // The text between the bookmark's start and end, paragraphs joined by CR;
 // nullopt when there is no such bookmark.
 std::optional<QString> bookmarkText(const QString &docxPath, const QString &name);
+// ---- tables of the body
+struct TableCell {
+    QString text;   // the cell's paragraphs joined by CR
+    QString fill;   // shading colour ("E2EFDA"; "" when none)
+    QString bottom; // bottom border width in eighths of a point ("" when none)
+    bool bold = false;
+    bool italic = false;
+    QString sz;     // size in half points of the first run (or of the paragraph mark)
+};
+struct TableRow {
+    QString height; // "" when the row grows with its text
+    QList<TableCell> cells;
+};
+// The body's tables in reading order; tables in text boxes and nested tables are
+// left out.
+QList<QList<TableRow>> bodyTables(const QString &docxPath);
 
 } // namespace docxxml
