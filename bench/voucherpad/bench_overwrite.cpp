@@ -1,0 +1,176 @@
+// The toolbar's overwrite of the filled transfer form (the engine writes the
+// ".doc" beside the file, which then takes the file's place), against the
+// store a python-uno user would write for the same document on an engine of
+// its own. Only the save is timed on both sides; the field change that gives
+// each save something to write comes before the clock starts.
+//
+//   voucherpad_bench_overwrite [runs] [gap ms]
+#include "Application.h"
+#include "Unit1.h"
+#include "VoucherPadUnit.h"
+#include "engine/EngineProfile.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace voucherpad;
+
+namespace {
+
+constexpr int Warmup = 2;
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void pause(int ms)
+{
+    QDeadlineTimer d(ms);
+    while (!d.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+}
+
+bool waitFor(const std::function<bool()> &pred, int ms)
+{
+    QDeadlineTimer d(ms);
+    while (!pred()) {
+        if (d.hasExpired())
+            return false;
+        pause(20);
+    }
+    return true;
+}
+
+// The same texts as the python side: two names of one length in turn, so that
+// every save has a change to write and every file has the same size.
+QString sampleText(int i)
+{
+    return i % 2 ? QStringLiteral("株式会社ベンチ商事%1").arg(i % 1000, 3, 10, QLatin1Char('0'))
+                 : QStringLiteral("東西ベンチ株式会社%1").arg(i % 1000, 3, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    wordhost::TApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("voucherpad_bench_overwrite"));
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+    const int gapMs = argc > 2 ? std::max(0, atoi(argv[2])) : 300;
+
+    // The template beside the programs stays as it is: both sides save copies.
+    QTemporaryDir work;
+    const QString template_ = QCoreApplication::applicationDirPath() + QStringLiteral("/帳票入力の例.doc");
+    const QString ourFile = work.filePath(QStringLiteral("帳票入力の例.doc"));
+    const QString theirFile = work.filePath(QStringLiteral("peer/帳票入力の例.doc"));
+    if (!work.isValid() || !QFile::copy(template_, ourFile)) {
+        fprintf(stderr, "cannot copy the template %s\n", qPrintable(template_));
+        return 1;
+    }
+
+    std::vector<double> ours, copies;
+    bool oursVerified = false;
+    qint64 ourSize = 0;
+    {
+        TForm1 launcher;
+        launcher.show();
+        auto *form = new TqvWordFormEx2(&launcher);
+        form->setWdfFileFullPath(ourFile);
+        form->show();
+        if (!waitFor([&] { return !form->Edit8->text().isEmpty() && form->wdfGetTextBoxText(5) == form->Edit2->text(); }, 120000)) {
+            fprintf(stderr, "the form did not fill the template\n");
+            return 1;
+        }
+        pause(1000);
+        QElapsedTimer t;
+        try {
+            for (int i = 0; i < Warmup + runs; ++i) {
+                form->Edit2->setText(sampleText(i));
+                pause(gapMs);
+                t.start();
+                form->btnOverWriteClick(form->btnOverWrite);
+                const double ms = double(t.nsecsElapsed()) / 1e6;
+                if (i >= Warmup)
+                    ours.push_back(ms);
+                pause(gapMs);
+            }
+            // The engine layer's store alone, to a file beside it: what the overwrite adds around it.
+            const auto doc = form->wdfWordDoc()->document();
+            const QString copy = work.filePath(QStringLiteral("copy.doc"));
+            for (int i = 0; i < Warmup + runs; ++i) {
+                form->Edit2->setText(sampleText(i));
+                pause(gapMs);
+                t.start();
+                doc.SaveCopyAs(copy, doc.FileFormatFor(copy));
+                const double ms = double(t.nsecsElapsed()) / 1e6;
+                if (i >= Warmup)
+                    copies.push_back(ms);
+                pause(gapMs);
+            }
+            form->Edit2->setText(sampleText(Warmup + runs - 1));
+            form->btnOverWriteClick(form->btnOverWrite);
+        } catch (const std::exception &e) {
+            fprintf(stderr, "the overwrite failed: %s\n", e.what());
+            return 1;
+        }
+        oursVerified = form->wdfWordDoc()->Saved() && QFileInfo(work.path()).dir().entryList({QStringLiteral("_qvVaziVu_Temp_*")}).isEmpty();
+        form->close();
+        delete form;
+    }
+    // The file holds the last change, and the peer starts from this very file.
+    ourSize = QFileInfo(ourFile).size();
+    QDir(work.path()).mkdir(QStringLiteral("peer"));
+    QFile::copy(ourFile, theirFile);
+
+    QProcess py;
+    py.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral(VOUCHERPAD_BENCH_DIR "/overwrite.py"),
+              QStringLiteral("--document"), theirFile,
+              QStringLiteral("--profile"), engine::preparedProfileDir(),
+              QStringLiteral("--subscriber"), sampleText(Warmup + runs - 1),
+              QStringLiteral("--runs"), QString::number(runs),
+              QStringLiteral("--warmup"), QString::number(Warmup),
+              QStringLiteral("--gap-ms"), QString::number(gapMs)});
+    if (!py.waitForFinished(600000) || py.exitCode() != 0) {
+        fprintf(stderr, "the python-uno side failed\n");
+        return 1;
+    }
+    const QJsonObject result = QJsonDocument::fromJson(py.readAllStandardOutput().trimmed()).object();
+    std::vector<double> theirs;
+    for (const auto &v : result.value(QStringLiteral("samples")).toArray())
+        theirs.push_back(v.toDouble());
+    const bool theirsVerified = result.value(QStringLiteral("verified")).toBool();
+
+    const double a = median(ours), b = median(theirs);
+    printf("Overwrite of the filled transfer form (.doc, MS Word 97), %d saves after %d warm-up\n", runs, Warmup);
+    printf("%-40s %10s %10s\n", "", "median", "file");
+    printf("%-40s %8.1f ms %7lld B   %s\n", "VoucherPad 上書き (btnOverWriteClick)", a, ourSize,
+           oursVerified ? "verified" : "NOT VERIFIED");
+    printf("%-40s %8.1f ms\n", "engine layer's store alone (SaveCopyAs)", median(copies));
+    printf("%-40s %8.1f ms %7lld B   %s\n", "python-uno storeToURL", b,
+           static_cast<long long>(result.value(QStringLiteral("size")).toDouble()), theirsVerified ? "verified" : "NOT VERIFIED");
+    printf("%-40s %10.2f\n", "ratio VoucherPad / python-uno", a / b);
+    return oursVerified && theirsVerified ? 0 : 1;
+}
