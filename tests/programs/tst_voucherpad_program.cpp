@@ -46,6 +46,7 @@ private slots:
         QTemporaryDir elsewhere;
         QProcess vp;
         vp.setWorkingDirectory(elsewhere.path());
+        vp.setProcessChannelMode(QProcess::ForwardedChannels);
         vp.start(binDir() + QStringLiteral("/VoucherPad"), {});
         QVERIFY(vp.waitForStarted());
         const qint64 pid = vp.processId();
@@ -67,6 +68,12 @@ private slots:
             for (int attempt = 0; attempt < 3 && form.isEmpty(); ++attempt) {
                 clickIn(launcher, 140, 55);
                 form = findWindow(pid, QStringLiteral("帳票入力の例"), 20000);
+            }
+            if (form.isEmpty()) {
+                // What the program shows instead, for whoever reads the log.
+                for (const QString &w : xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                                 QString::number(pid)}).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                    qWarning() << "window" << w << xdotool({QStringLiteral("getwindowname"), w});
             }
             QVERIFY2(!form.isEmpty(), "the transfer form did not open the template");
             QVERIFY(waitUntil([&] { return enginePids(pid_t(pid)).size() == 1; }, 10000));
