@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,10 +40,9 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-bool blankDocumentOpen(shapetrial::TqvWordFormEx2 *form)
+bool documentOpen(shapetrial::TqvWordFormEx2 *form, const QString &path)
 {
-    return form->wdfWordDoc() && form->wdfWordDoc()->isConnected()
-        && form->windowTitle() == QStringLiteral("白紙文書");
+    return form->wdfWordDoc() && form->wdfWordDoc()->isConnected() && form->wdfFileFullPath() == path;
 }
 
 int shapeCount(shapetrial::TqvWordFormEx2 *form)
@@ -61,13 +61,22 @@ int main(int argc, char **argv)
     std::vector<double> ours;
     bool oursVerified = true;
     {
+        // Two copies of the blank document, opened in turn: the same path again
+        // would ask whether to replace the open document.
+        QTemporaryDir dir;
+        QStringList copies;
+        for (int n = 1; n <= 2; ++n) {
+            copies << dir.filePath(QStringLiteral("白紙文書-%1.doc").arg(n));
+            QFile::copy(QCoreApplication::applicationDirPath() + QLatin1Char('/') + BlankDocument, copies.last());
+            QFile::setPermissions(copies.last(), QFile::ReadOwner | QFile::WriteOwner);
+        }
         shapetrial::TForm1 launcher;
         launcher.show();
         auto *form = new shapetrial::TqvWordFormEx2(&launcher);
-        form->setWdfFileFullPath(BlankDocument);
+        form->setWdfFileFullPath(copies[0]);
         form->show();
         QDeadlineTimer deadline(120000);
-        while (!blankDocumentOpen(form)) {
+        while (!documentOpen(form, copies[0])) {
             if (deadline.hasExpired()) {
                 fprintf(stderr, "the form did not open the blank document\n");
                 return 1;
@@ -78,8 +87,8 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         for (int i = 0; i < Warmup + runs; ++i) {
             if (i > 0) {
-                // The figure is marked saved, so the blank document replaces it without a question.
-                form->wdfWordFileOpen(BlankDocument, false);
+                // The figure is marked saved, so the other copy replaces it without a question.
+                form->wdfWordFileOpen(copies[i % 2], false);
                 pause(500);
             }
             const bool blank = shapeCount(form) == 0;
