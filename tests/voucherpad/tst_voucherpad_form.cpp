@@ -7,6 +7,7 @@
 #include "Unit1.h"
 #include "VoucherPadUnit.h"
 #include "engine/WordShapes.h"
+#include "platform/WindowFocus.h"
 
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -253,11 +254,19 @@ private slots:
         QVERIFY(waitUntil([this] { return edit(1)->text() == QStringLiteral("315098"); }, 5000));
         QVERIFY(waitUntil([this] { return m_form->wdfGetTextBoxText(1) == QStringLiteral("\\315098"); }, 5000));
 
-        // After a click into the engine, a click back into the same field.
+        // After a click into the engine, a click back into the same field; each
+        // click has moved the keyboard before the next step (the engine takes
+        // the focus when it gets round to its click).
+        const auto focusIn = [](std::uint64_t w) {
+            const std::uint64_t f = platform::focusedWindow();
+            return f == w || platform::isDescendant(f, w);
+        };
         QCOMPARE(xdotool(overEngine + click), 0);
-        QTest::qWait(700);
+        QVERIFY(waitUntil([&] { return focusIn(m_form->wdfWordHandle()); }, 5000));
+        QTest::qWait(300);
         QCOMPARE(xdotool(at(edit(1)) + click), 0);
-        QTest::qWait(300); // the click reaches the form before the keys
+        QVERIFY(waitUntil([&] { return focusIn(m_form->PanelRight->winId()); }, 5000));
+        QTest::qWait(300);
         QCOMPARE(xdotool(QStringList{QStringLiteral("key"), QStringLiteral("End")} + overEngine + type
                          + QStringList{QStringLiteral("7")}),
                  0);
