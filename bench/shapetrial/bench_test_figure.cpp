@@ -14,9 +14,7 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "PythonPeer.h"
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -24,21 +22,13 @@
 #include <cstdio>
 #include <vector>
 
+using benchsupport::median;
 using benchsupport::pause;
 
 namespace {
 
 constexpr int Warmup = 1;
 const QString BlankDocument = QStringLiteral("白紙文書.doc");
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 bool documentOpen(shapetrial::TqvWordFormEx2 *form, const QString &path)
 {
@@ -106,23 +96,17 @@ int main(int argc, char **argv)
         delete form;
     }
 
-    QProcess py;
-    py.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral(SHAPETRIAL_BENCH_DIR "/test_figure.py"),
-              QStringLiteral("--document"), QCoreApplication::applicationDirPath() + QLatin1Char('/') + BlankDocument,
+    const benchsupport::PeerResult peer = benchsupport::runPythonPeer(QStringLiteral(SHAPETRIAL_BENCH_DIR "/test_figure.py"),
+        {QStringLiteral("--document"), QCoreApplication::applicationDirPath() + QLatin1Char('/') + BlankDocument,
               QStringLiteral("--profile"), engine::preparedProfileDir(),
               QStringLiteral("--runs"), QString::number(runs),
               QStringLiteral("--warmup"), QString::number(Warmup)});
-    if (!py.waitForFinished(600000) || py.exitCode() != 0) {
+    if (!peer.ran) {
         fprintf(stderr, "the python-uno side failed\n");
         return 1;
     }
-    const QJsonObject result = QJsonDocument::fromJson(py.readAllStandardOutput().trimmed()).object();
-    std::vector<double> theirs;
-    for (const auto &v : result.value(QStringLiteral("samples")).toArray())
-        theirs.push_back(v.toDouble());
-    const bool theirsVerified = result.value(QStringLiteral("verified")).toBool();
+    const std::vector<double> &theirs = peer.samples;
+    const bool theirsVerified = peer.verified;
 
     const double a = median(ours), b = median(theirs);
     printf("test figure (5 shapes), %d runs after %d warm-up, each on the blank document opened afresh\n", runs, Warmup);

@@ -10,9 +10,7 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "PythonPeer.h"
 #include <QProcess>
 #include <QThread>
 
@@ -105,30 +103,24 @@ int main(int argc, char **argv)
         delete form;
     }
 
-    QProcess py;
-    py.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral(VOUCHERPAD_BENCH_DIR "/field_change.py"),
-              QStringLiteral("--template"), QCoreApplication::applicationDirPath() + QStringLiteral("/帳票入力の例.doc"),
+    const benchsupport::PeerResult peer = benchsupport::runPythonPeer(QStringLiteral(VOUCHERPAD_BENCH_DIR "/field_change.py"),
+        {QStringLiteral("--template"), QCoreApplication::applicationDirPath() + QStringLiteral("/帳票入力の例.doc"),
               QStringLiteral("--profile"), engine::preparedProfileDir(),
               QStringLiteral("--iterations"), QString::number(iterations),
               QStringLiteral("--warmup"), QString::number(Warmup),
               QStringLiteral("--gap-ms"), QString::number(gapMs)});
-    if (!py.waitForFinished(600000) || py.exitCode() != 0) {
+    if (!peer.ran) {
         fprintf(stderr, "the python-uno side failed\n");
         return 1;
     }
-    const QJsonObject result = QJsonDocument::fromJson(py.readAllStandardOutput().trimmed()).object();
-    std::vector<double> theirs;
-    for (const auto &v : result.value(QStringLiteral("samples")).toArray())
-        theirs.push_back(v.toDouble());
+    const std::vector<double> &theirs = peer.samples;
 
     const Stats a = statsOf(ours), b = statsOf(theirs);
     printf("Edit2 change, %d changes after %d warm-up, %d ms apart\n", iterations, Warmup, gapMs);
     printf("%-34s %10s %10s\n", "", "median", "p95");
     printf("%-34s %8.2f ms %8.2f ms   %s\n", "VoucherPad (C++ engine layer)", a.median, a.p95, oursVerified ? "verified" : "NOT VERIFIED");
     printf("%-34s %8.2f ms %8.2f ms   %s\n", "python-uno, same engine calls", b.median, b.p95,
-           result.value(QStringLiteral("verified")).toBool() ? "verified" : "NOT VERIFIED");
+           peer.verified ? "verified" : "NOT VERIFIED");
     printf("%-34s %10.2f %10.2f\n", "ratio VoucherPad / python-uno", a.median / b.median, a.p95 / b.p95);
-    return oursVerified && result.value(QStringLiteral("verified")).toBool() ? 0 : 1;
+    return oursVerified && peer.verified ? 0 : 1;
 }

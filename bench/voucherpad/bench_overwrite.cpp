@@ -15,9 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "PythonPeer.h"
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -28,19 +26,11 @@
 #include <vector>
 
 using namespace voucherpad;
+using benchsupport::median;
 
 namespace {
 
 constexpr int Warmup = 2;
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 void pause(int ms)
 {
@@ -143,25 +133,19 @@ int main(int argc, char **argv)
     QDir(work.path()).mkdir(QStringLiteral("peer"));
     QFile::copy(ourFile, theirFile);
 
-    QProcess py;
-    py.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral(VOUCHERPAD_BENCH_DIR "/overwrite.py"),
-              QStringLiteral("--document"), theirFile,
+    const benchsupport::PeerResult peer = benchsupport::runPythonPeer(QStringLiteral(VOUCHERPAD_BENCH_DIR "/overwrite.py"),
+        {QStringLiteral("--document"), theirFile,
               QStringLiteral("--profile"), engine::preparedProfileDir(),
               QStringLiteral("--subscriber"), sampleText(Warmup + runs - 1),
               QStringLiteral("--runs"), QString::number(runs),
               QStringLiteral("--warmup"), QString::number(Warmup),
               QStringLiteral("--gap-ms"), QString::number(gapMs)});
-    if (!py.waitForFinished(600000) || py.exitCode() != 0) {
+    if (!peer.ran) {
         fprintf(stderr, "the python-uno side failed\n");
         return 1;
     }
-    const QJsonObject result = QJsonDocument::fromJson(py.readAllStandardOutput().trimmed()).object();
-    std::vector<double> theirs;
-    for (const auto &v : result.value(QStringLiteral("samples")).toArray())
-        theirs.push_back(v.toDouble());
-    const bool theirsVerified = result.value(QStringLiteral("verified")).toBool();
+    const std::vector<double> &theirs = peer.samples;
+    const bool theirsVerified = peer.verified;
 
     const double a = median(ours), b = median(theirs);
     printf("Overwrite of the filled transfer form (.doc, MS Word 97), %d saves after %d warm-up\n", runs, Warmup);
@@ -170,7 +154,7 @@ int main(int argc, char **argv)
            oursVerified ? "verified" : "NOT VERIFIED");
     printf("%-40s %8.1f ms\n", "engine layer's store alone (SaveCopyAs)", median(copies));
     printf("%-40s %8.1f ms %7lld B   %s\n", "python-uno storeToURL", b,
-           static_cast<long long>(result.value(QStringLiteral("size")).toDouble()), theirsVerified ? "verified" : "NOT VERIFIED");
+           static_cast<long long>(peer.output.value(QStringLiteral("size")).toDouble()), theirsVerified ? "verified" : "NOT VERIFIED");
     printf("%-40s %10.2f\n", "ratio VoucherPad / python-uno", a / b);
     return oursVerified && theirsVerified ? 0 : 1;
 }
