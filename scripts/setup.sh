@@ -11,6 +11,7 @@ pkgs=(
   cups cups-client cups-bsd printer-driver-cups-pdf
   adwaita-icon-theme procps poppler-utils unzip util-linux
   xclip
+  ibus ibus-anthy dbus-x11 dconf-gsettings-backend dconf-service python3-gi gir1.2-ibus-1.0 locales
 )
 missing=()
 for p in "${pkgs[@]}"; do
@@ -22,4 +23,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=""; [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
   $sudo_cmd apt-get update -qq
   $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# The input-method test types Japanese under a Japanese locale.
+if ! locale -a 2>/dev/null | grep -qi '^ja_JP.utf8$'; then
+  sudo_cmd=""; [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null || echo 'ja_JP.UTF-8 UTF-8' | $sudo_cmd tee -a /etc/locale.gen >/dev/null
+  $sudo_cmd locale-gen >/dev/null
 fi
