@@ -89,7 +89,9 @@ void EngineProcess::writeOwner(const QString &folder)
 
 QString EngineProcess::profileRoot()
 {
-    return QDir::tempPath() + QStringLiteral("/wordhost-") + QString::number(getuid());
+    // A temporary folder that does not exist reads as "": never the root folder.
+    const QString tmp = QDir::tempPath();
+    return (tmp.isEmpty() ? QStringLiteral("/tmp") : tmp) + QStringLiteral("/wordhost-") + QString::number(getuid());
 }
 
 QString EngineProcess::profileUrl() const

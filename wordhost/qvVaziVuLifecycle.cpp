@@ -25,6 +25,8 @@ void TqvWordFormEx::showEvent(QShowEvent *e)
         return;
     m_closing = false;
     RunGuarded([this] { FormShow(this); });
+    // Also when no engine could be started: the document commands are off.
+    UpdateToolButtons();
     // The showing change: once the window is on screen the document opens.
     QTimer::singleShot(0, this, [this] { RunGuarded([this] { CMShowingChanged(); }); });
 }
@@ -186,8 +188,12 @@ void TqvWordFormEx::RestartAfterEngineEnded(bool hadDocument)
         wdfWordAppConnect();
         DockWordWindow();
         UpdateToolButtons();
-        if (!reopen)
+        if (!reopen) {
+            // The engine kept for the document is not needed.
+            engine::TWordApplication::DiscardPrestartedEngines();
+            wdfStartHook();
             return;
+        }
         const QString r = OpenForReopen(target.path, target.asTemplate);
         if (!r.isEmpty() && FwdfFileOpened)
             WordFileReopened();

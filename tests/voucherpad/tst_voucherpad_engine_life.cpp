@@ -6,7 +6,7 @@
 #include "VoucherPadUnit.h"
 
 #include <QInputMethodEvent>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
@@ -81,6 +81,7 @@ struct EnvOverride {
 class EngineLife : public QObject {
     Q_OBJECT
     TForm1 *m_launcher = nullptr;
+    QTemporaryDir m_blockedTmp;
 
     TqvWordFormEx2 *openForm()
     {
@@ -93,6 +94,8 @@ class EngineLife : public QObject {
 private slots:
     void initTestCase()
     {
+        QFile blocker(m_blockedTmp.filePath(QStringLiteral("wordhost-%1").arg(getuid())));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
         m_launcher = new TForm1;
         m_launcher->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_launcher));
@@ -175,9 +178,9 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("program missing") << QByteArray("WORDHOST_ENGINE") << QByteArray("/nonexistent/soffice.bin")
                                          << QStringLiteral("ワードプロセッサのプログラム（/nonexistent/soffice.bin）が見つかりません．");
-        // A path below a plain file can be made by nobody, root included.
-        QTest::newRow("profile folder not writable") << QByteArray("TMPDIR") << QByteArray("/etc/hostname/tmp")
-                                                     << QStringLiteral("ワードプロセッサの作業用フォルダ（/etc/hostname/tmp/wordhost-%1）に書き込めません．").arg(getuid());
+        // A plain file where the folder would go: nobody can make it, root included.
+        QTest::newRow("profile folder not writable") << QByteArray("TMPDIR") << m_blockedTmp.path().toLocal8Bit()
+                                                     << QStringLiteral("ワードプロセッサの作業用フォルダ（%1/wordhost-%2）に書き込めません．").arg(m_blockedTmp.path()).arg(getuid());
         QTest::newRow("display refused") << QByteArray("DISPLAY") << QByteArray(":1999")
                                          << QStringLiteral("ワードプロセッサを起動できません．");
     }
