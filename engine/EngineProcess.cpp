@@ -1,5 +1,6 @@
 #include "EngineProcess.h"
 #include "EngineError.h"
+#include "EngineLog.h"
 #include "EngineProfile.h"
 
 #include <QDir>
@@ -36,6 +37,34 @@ bool pidAlive(pid_t pid)
 {
     return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
 }
+
+// The file in each profile folder that names the program owning it.
+const QString OwnerFileName = QStringLiteral("owner");
+
+// A process's start time (clock ticks after boot, from /proc/<pid>/stat): with
+// the pid it names one process, even after the pid has been given to another.
+QByteArray startTimeOf(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = stat.readAll();
+    // The name in parentheses may hold blanks; the fields after it are plain.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 19 ? fields[19] : QByteArray();
+}
+
+bool ownerAlive(const QString &folder, const QString &name)
+{
+    QFile f(folder + QLatin1Char('/') + OwnerFileName);
+    if (f.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> owner = f.readAll().trimmed().split(' ');
+        const pid_t pid = owner.value(0).toInt();
+        return pidAlive(pid) && startTimeOf(pid) == owner.value(1);
+    }
+    // A folder without the file: its name carries the owner's pid.
+    return pidAlive(name.section(QLatin1Char('-'), 1, 1).toInt());
+}
 } // namespace
 
 EngineProcess::~EngineProcess()
@@ -45,12 +74,24 @@ EngineProcess::~EngineProcess()
 
 QString EngineProcess::engineBinary()
 {
-    return QStringLiteral(LO_PROGRAM_DIR "/soffice.bin");
+    // Another engine installation (or, for a test, none at all) may be named.
+    const QString chosen = qEnvironmentVariable("WORDHOST_ENGINE");
+    return chosen.isEmpty() ? QStringLiteral(LO_PROGRAM_DIR "/soffice.bin") : chosen;
+}
+
+void EngineProcess::writeOwner(const QString &folder)
+{
+    QFile f(folder + QLatin1Char('/') + OwnerFileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || f.write(QByteArray::number(getpid()) + ' ' + startTimeOf(getpid()) + '\n') < 0)
+        throw EngineError(QStringLiteral("ワードプロセッサの作業用フォルダ（%1）に書き込めません．").arg(folder));
 }
 
 QString EngineProcess::profileRoot()
 {
-    return QDir::tempPath() + QStringLiteral("/wordhost-") + QString::number(getuid());
+    // A temporary folder that does not exist reads as "": never the root folder.
+    const QString tmp = QDir::tempPath();
+    return (tmp.isEmpty() ? QStringLiteral("/tmp") : tmp) + QStringLiteral("/wordhost-") + QString::number(getuid());
 }
 
 QString EngineProcess::profileUrl() const
@@ -63,8 +104,9 @@ void EngineProcess::removeStaleProfiles()
     const QDir root(profileRoot());
     const auto entries = root.entryList({QStringLiteral("engine-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &name : entries) {
-        const pid_t owner = name.section(QLatin1Char('-'), 1, 1).toInt();
-        if (owner != getpid() && !pidAlive(owner))
+        // A program killed outright leaves its engines' folders behind (its
+        // engines end with it); a program still running keeps its own.
+        if (!ownerAlive(root.filePath(name), name))
             QDir(root.filePath(name)).removeRecursively();
     }
 }
@@ -107,19 +149,27 @@ void EngineProcess::start(bool headless)
 
 void EngineProcess::spawn(bool headless)
 {
+    // Said plainly before anything else would fail on it.
+    if (!QFileInfo(engineBinary()).isExecutable())
+        throw EngineError(QStringLiteral("ワードプロセッサのプログラム（%1）が見つかりません．").arg(engineBinary()));
     const QString prepared = preparedProfileDir();
     removeStaleProfiles();
 
     const int seq = ++g_sequence;
-    m_profile = profileRoot() + QStringLiteral("/engine-%1-%2").arg(getpid()).arg(seq);
+    QString profile = profileRoot() + QStringLiteral("/engine-%1-%2").arg(getpid()).arg(seq);
     QDir().mkpath(profileRoot());
     QFile::setPermissions(profileRoot(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     std::error_code ec;
-    std::filesystem::remove_all(m_profile.toStdString(), ec);
-    std::filesystem::copy(prepared.toStdString(), m_profile.toStdString(),
+    std::filesystem::remove_all(profile.toStdString(), ec);
+    std::filesystem::copy(prepared.toStdString(), profile.toStdString(),
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
-    if (ec)
-        throw EngineError(QStringLiteral("エンジンのプロファイルを用意できません：%1").arg(QString::fromStdString(ec.message())));
+    if (ec) {
+        qCWarning(lcEngine) << "cannot copy the engine profile to" << profile << ":" << ec.message().c_str();
+        QDir(profile).removeRecursively();
+        throw EngineError(QStringLiteral("ワードプロセッサの作業用フォルダ（%1）に書き込めません．").arg(profileRoot()));
+    }
+    m_profile = profile;
+    writeOwner(m_profile);
     m_pipe = QStringLiteral("wordhost_%1_%2_%3").arg(getpid()).arg(seq).arg(QDateTime::currentMSecsSinceEpoch() % 1000000);
 
     // Everything the child needs is prepared before fork: after it only

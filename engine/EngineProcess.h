@@ -37,9 +37,13 @@ public:
 
     // The folder holding every private profile of this user.
     static QString profileRoot();
-    // Removes profile folders whose owning program is no longer running.
+    // Removes profile folders whose owning program is no longer running: each
+    // folder names its owner (pid and start time) in a file of its own.
     static void removeStaleProfiles();
+    // The engine program; the environment variable WORDHOST_ENGINE names another.
     static QString engineBinary();
+    // Records this program as the owner of a profile folder.
+    static void writeOwner(const QString &folder); // throws EngineError
 
 private:
     void spawn(bool headless);

@@ -1,5 +1,6 @@
 #include "EngineProfile.h"
 #include "EngineError.h"
+#include "EngineLog.h"
 #include "EngineProcess.h"
 
 #include <QCryptographicHash>
@@ -93,10 +94,10 @@ QString preparedProfileDir()
     const QString tmp = dir + QStringLiteral(".tmp-") + QString::number(getpid());
     QDir(tmp).removeRecursively();
     if (!QDir().mkpath(tmp + QStringLiteral("/user")))
-        throw EngineError(QStringLiteral("エンジンのプロファイルを作成できません：%1").arg(tmp));
+        throw EngineError(QStringLiteral("ワードプロセッサの設定フォルダ（%1）を作成できません．").arg(base));
     QFile xcu(tmp + QStringLiteral("/user/registrymodifications.xcu"));
     if (!xcu.open(QIODevice::WriteOnly) || xcu.write(profileSettingsXcu()) < 0)
-        throw EngineError(QStringLiteral("エンジンのプロファイルを作成できません：%1").arg(tmp));
+        throw EngineError(QStringLiteral("ワードプロセッサの設定フォルダ（%1）を作成できません．").arg(base));
     xcu.close();
 
     const QString url = QUrl::fromLocalFile(tmp).toString(QUrl::FullyEncoded);
@@ -106,7 +107,8 @@ QString preparedProfileDir()
         rc = runOnce(url);
     if (rc != 0) {
         QDir(tmp).removeRecursively();
-        throw EngineError(QStringLiteral("エンジンを初期化できません（終了コード %1）").arg(rc));
+        qCWarning(lcEngine) << "preparing the engine profile ended with exit code" << rc;
+        throw EngineError(QStringLiteral("ワードプロセッサを起動できません．"));
     }
     QFile(tmp + QStringLiteral("/ready")).open(QIODevice::WriteOnly);
     // Another program may have prepared the same profile meanwhile; either copy serves.

@@ -229,7 +229,27 @@ void TqvWordFormEx2::PutDefaults()
 
 void TqvWordFormEx2::Edit1Change(QObject *Sender)
 {
-    if (!FwdfWordApp || FwdfWordApp->Documents().Count() == 0)
+    try {
+        WriteField(Sender);
+    } catch (const std::exception &) {
+        // An engine that has just ended has no documents: the field keeps its
+        // text, and the form tells of the end once, by itself.
+        if (FwdfWordApp && FwdfWordApp->IsAlive())
+            throw;
+    }
+}
+
+void TqvWordFormEx2::WordFileReopened()
+{
+    // The document came back as it was opened: every field goes in again, the
+    // four payer fields as one block.
+    for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit8})
+        RunGuarded([&] { Edit1Change(e); });
+}
+
+void TqvWordFormEx2::WriteField(QObject *Sender)
+{
+    if (!FwdfWordApp || !FwdfWordApp->IsAlive() || FwdfWordApp->Documents().Count() == 0)
         return;
     if (Sender == Edit1) {
         const QString amount = amountText(Edit1->text());

@@ -48,6 +48,7 @@ public:
 
 protected:
     void FormActivate(QObject *Sender) override;
+    void WordFileReopened() override;
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
@@ -56,6 +57,8 @@ private:
     QLabel *MakeCaption(QWidget *parent, const QString &caption, const QRect &r);
     QLineEdit *MakeEdit(QWidget *parent, const QRect &r, const QString &family, bool imeOpen);
     void PutDefaults();
+    // Edit1Change's work: the sender's text into its boxes.
+    void WriteField(QObject *Sender);
     void MoveInTabOrder(bool forward);
     void DocumentSettled();
     QList<QLineEdit *> Edits() const;

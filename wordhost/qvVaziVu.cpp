@@ -29,6 +29,7 @@ TqvWordFormEx::TqvWordFormEx(QWidget *owner) : QDialog(owner), m_connection(new 
     BuildControls();
     resize(726, 494);
     connect(m_connection, &EngineConnection::ended, this, [this] { OnEngineEnded(); });
+    connect(this, &TqvWordFormEx::documentOpened, this, [this] { RememberOpened(); });
     connect(m_connection, &EngineConnection::dialogsChanged, this,
             [this](bool open, quint64 window) { OnEngineDialogs(open, window); });
     // The deriving form's constructor has not run yet: its design is read once

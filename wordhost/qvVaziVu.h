@@ -354,6 +354,27 @@ private:
     // numbered m_zoomButtonsFor (0: none).
     int m_documentSerial = 0;
     int m_zoomButtonsFor = -1;
+
+    // ---- an engine that ended on its own (qvVaziVuLifecycle.cpp)
+protected:
+    // Called once the document has been opened again in a fresh engine after
+    // the engine in use ended on its own: a deriving form writes back what its
+    // own controls had put into the document.
+    virtual void WordFileReopened() {}
+
+private:
+    // What the form would open again: the last document it opened, and whether
+    // it was opened as a template.
+    struct ReopenTarget {
+        QString path;
+        bool asTemplate = false;
+    };
+    void RememberOpened();
+    void RestartAfterEngineEnded(bool hadDocument);
+    QString OpenForReopen(const QString &path, bool asTemplate);
+    ReopenTarget m_reopen;
+    ReopenTarget m_openRequest; // an open the form itself asked for, while it runs
+    bool m_engineEndHandling = false;
 };
 
 } // namespace wordhost

@@ -1,6 +1,7 @@
 // Showing, activation, resizing and closing of the host form.
 #include "qvVaziVu.h"
 #include "HostLog.h"
+#include "Messages.h"
 #include "engine/EngineError.h"
 #include "platform/WindowDocking.h"
 #include "platform/WindowFocus.h"
@@ -12,6 +13,11 @@
 
 namespace wordhost {
 
+namespace {
+const QString MsgEngineEnded = QStringLiteral("ワードプロセッサが終了しました．　　");
+const QString MsgEngineEndedReopen = QStringLiteral("ワードプロセッサが終了しました．文書を開き直しますか．　　");
+} // namespace
+
 void TqvWordFormEx::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
@@ -19,6 +25,8 @@ void TqvWordFormEx::showEvent(QShowEvent *e)
         return;
     m_closing = false;
     RunGuarded([this] { FormShow(this); });
+    // Also when no engine could be started: the document commands are off.
+    UpdateToolButtons();
     // The showing change: once the window is on screen the document opens.
     QTimer::singleShot(0, this, [this] { RunGuarded([this] { CMShowingChanged(); }); });
 }
@@ -41,7 +49,7 @@ void TqvWordFormEx::CMShowingChanged()
     IsCMShowingChanged = true;
     // The engine has no task pane window of its own beside the document.
     WordWorkPaneWnd = 0;
-    const QString r = wdfWordFileOpen(FwdfFileFullPath, false);
+    const QString r = OpenForReopen(FwdfFileFullPath, false);
     if (r.isEmpty()) {
         // The window manager draws the title bar active; without a task pane the
         // form is repainted whole.
@@ -134,12 +142,86 @@ void TqvWordFormEx::FormCloseQuery(QObject *, bool &CanClose)
 
 void TqvWordFormEx::OnEngineEnded()
 {
-    // The document went with the engine: its commands go off. The connection
-    // stays as it is, so that Open replaces the engine as every open does.
     qCWarning(lcHost) << "the engine ended while the form was using it";
+    const bool hadDocument = FwdfFileOpened;
     FwdfFileOpened = false;
+    IsOverwritable = false;
+    // Nothing more is asked of the dead engine, and its window id, which X may
+    // hand to another client, is never used again.
+    CloseConnection();
     UpdateToolButtons();
     emit engineEnded();
+    // An open under way (its drawing lock is on) reports its own failure; a
+    // closing form has nothing to bring back.
+    if (m_closing || !updatesEnabled() || m_engineEndHandling)
+        return;
+    m_engineEndHandling = true;
+    QTimer::singleShot(0, this, [this, hadDocument] { RestartAfterEngineEnded(hadDocument); });
+}
+
+void TqvWordFormEx::RestartAfterEngineEnded(bool hadDocument)
+{
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_engineEndHandling};
+    const ReopenTarget target = m_reopen;
+    const bool offer = hadDocument && !target.path.isEmpty();
+    // The fresh engines start while the user reads the message: one for the
+    // empty panel, one for the document.
+    try {
+        engine::TWordApplication::PrestartEngines(offer ? 2 : 1);
+    } catch (const std::exception &e) {
+        qCWarning(lcHost) << "starting fresh engines ahead:" << MessageOf(e);
+    }
+    bool reopen = false;
+    if (offer)
+        reopen = wdfQuestion(this, MsgEngineEndedReopen, QStringLiteral("確認")) == QMessageBox::Ok;
+    else
+        wdfNotice(this, MsgEngineEnded, QStringLiteral("情報"));
+    if (m_closing || !isVisible()) {
+        engine::TWordApplication::DiscardPrestartedEngines();
+        return;
+    }
+    // The panel gets a live engine again, so Open works as before.
+    RunGuarded([&] {
+        wdfWordAppConnect();
+        DockWordWindow();
+        UpdateToolButtons();
+        if (!reopen) {
+            // The engine kept for the document is not needed.
+            engine::TWordApplication::DiscardPrestartedEngines();
+            wdfStartHook();
+            return;
+        }
+        const QString r = OpenForReopen(target.path, target.asTemplate);
+        if (!r.isEmpty() && FwdfFileOpened)
+            WordFileReopened();
+    });
+}
+
+QString TqvWordFormEx::OpenForReopen(const QString &path, bool asTemplate)
+{
+    // The form knows which path it asked for, also when the engine names the
+    // result otherwise (a new document from a template has no file yet).
+    m_openRequest = {path, asTemplate};
+    struct Clear {
+        ReopenTarget &r;
+        ~Clear() { r = {}; }
+    } clear{m_openRequest};
+    return wdfWordFileOpen(path, asTemplate);
+}
+
+void TqvWordFormEx::RememberOpened()
+{
+    // A document opened from its file is opened again from there; one made from
+    // a template is made again from the template, when the form knows it.
+    if (IsOverwritable)
+        m_reopen = {FwdfFileFullPath, false};
+    else if (!m_openRequest.path.isEmpty())
+        m_reopen = {m_openRequest.path, true};
+    else
+        m_reopen = {};
 }
 
 } // namespace wordhost

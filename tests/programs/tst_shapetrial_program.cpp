@@ -1,6 +1,7 @@
 // The ShapeTrial program itself, driven from outside with real clicks: the
 // drawing form is shown on every click, each time on an engine of its own.
 #include "EngineProcesses.h"
+#include "ProgramDriver.h"
 #include "XWindows.h"
 
 #include <QProcess>
@@ -12,32 +13,6 @@
 
 using namespace testsupport;
 
-namespace {
-QString xdotool(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-QString findWindow(qint64 pid, const QString &title, int ms = 60000)
-{
-    QString id;
-    waitUntil([&] {
-        const auto found = visibleWindows(pid_t(pid), title);
-        id = found.isEmpty() ? QString() : QString::number(found.first());
-        return !id.isEmpty();
-    }, ms);
-    return id;
-}
-
-void clickIn(const QString &window, int x, int y)
-{
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x), QString::number(y),
-             QStringLiteral("click"), QStringLiteral("1")});
-}
-} // namespace
 
 class ShapeTrialProgram : public QObject {
     Q_OBJECT
@@ -59,26 +34,26 @@ private slots:
             }
         } stop{st};
 
-        const QString launcher = findWindow(pid, QStringLiteral("Form1"));
-        QVERIFY(!launcher.isEmpty());
-        QVERIFY(xdotool({QStringLiteral("getwindowgeometry"), launcher}).contains(QStringLiteral("Geometry: 292x110")));
+        const std::uint64_t launcher = waitForWindow(pid_t(pid), {QStringLiteral("Form1")}, 60000);
+        QVERIFY(launcher != 0);
+        QVERIFY(xdotool({QStringLiteral("getwindowgeometry"), QString::number(launcher)}).contains(QStringLiteral("Geometry: 292x110")));
         QList<pid_t> previous;
         for (int round = 0; round < 2; ++round) {
-            QString form;
-            for (int attempt = 0; attempt < 3 && form.isEmpty(); ++attempt) {
-                clickIn(launcher, 146, 50);
-                form = findWindow(pid, QStringLiteral("白紙文書"), 20000);
-            }
-            QVERIFY2(!form.isEmpty(), "the drawing form did not open the blank document");
-            QVERIFY(xdotool({QStringLiteral("getwindowgeometry"), form}).contains(QStringLiteral("Geometry: 776x520")));
+            // Clicked once the launcher shows its button; the form then has all the
+            // time a busy machine needs to start the engine and open the document.
+            const std::uint64_t form = openFromLauncher(pid_t(pid), launcher, QRect(50, 35, 193, 30),
+                                                        {QStringLiteral("qvWordFormEx2")}, QStringLiteral("白紙文書"), 180000);
+            QVERIFY2(form != 0, "the drawing form did not open the blank document");
+            QVERIFY(xdotool({QStringLiteral("getwindowgeometry"), QString::number(form)}).contains(QStringLiteral("Geometry: 776x520")));
             QVERIFY(waitUntil([&] { return enginePids(pid_t(pid)).size() == 1; }, 10000));
             const QList<pid_t> now = enginePids(pid_t(pid));
             QVERIFY(now != previous);
             previous = now;
             if (round == 0) {
-                clickIn(form, 450, 25); // the close button; nothing was changed, so nothing is asked
+                QVERIFY(waitUntilDrawn(form, QRect(424, 0, 52, 50), 30000));
+                clickAt(form, QPoint(450, 25)); // the close button; nothing was changed, so nothing is asked
                 QVERIFY(waitUntil([&] { return enginePids(pid_t(pid)).isEmpty(); }, 10000));
-                QVERIFY(waitUntil([&] { return findWindow(pid, QStringLiteral("白紙文書"), 200).isEmpty(); }, 10000));
+                QVERIFY(waitUntil([&] { return visibleWindows(pid_t(pid), QStringLiteral("白紙文書")).isEmpty(); }, 10000));
             }
         }
         const pid_t engine = enginePids(pid_t(pid)).value(0);

@@ -1,5 +1,6 @@
 // The VoucherPad program itself, driven from outside with real clicks.
 #include "EngineProcesses.h"
+#include "ProgramDriver.h"
 #include "XWindows.h"
 
 #include <QProcess>
@@ -10,33 +11,6 @@
 
 using namespace testsupport;
 
-namespace {
-QString xdotool(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-// The first visible window of the program whose title matches exactly.
-QString findWindow(qint64 pid, const QString &title, int ms = 60000)
-{
-    QString id;
-    waitUntil([&] {
-        const auto found = visibleWindows(pid_t(pid), title);
-        id = found.isEmpty() ? QString() : QString::number(found.first());
-        return !id.isEmpty();
-    }, ms);
-    return id;
-}
-
-void clickIn(const QString &window, int x, int y)
-{
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x), QString::number(y),
-             QStringLiteral("click"), QStringLiteral("1")});
-}
-} // namespace
 
 class VoucherPadProgram : public QObject {
     Q_OBJECT
@@ -59,31 +33,24 @@ private slots:
             }
         } stop{vp};
 
-        const QString launcher = findWindow(pid, QStringLiteral("Form1"));
-        QVERIFY(!launcher.isEmpty());
+        const std::uint64_t launcher = waitForWindow(pid_t(pid), {QStringLiteral("Form1")}, 60000);
+        QVERIFY(launcher != 0);
         QList<pid_t> previous;
         for (int round = 0; round < 2; ++round) {
-            // A click that arrives before the launcher can take it is lost: try again.
-            QString form;
-            for (int attempt = 0; attempt < 3 && form.isEmpty(); ++attempt) {
-                clickIn(launcher, 140, 55);
-                form = findWindow(pid, QStringLiteral("帳票入力の例"), 20000);
-            }
-            if (form.isEmpty()) {
-                // What the program shows instead, for whoever reads the log.
-                for (const QString &w : xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                                 QString::number(pid)}).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-                    qWarning() << "window" << w << xdotool({QStringLiteral("getwindowname"), w});
-            }
-            QVERIFY2(!form.isEmpty(), "the transfer form did not open the template");
+            // Clicked once the launcher shows its button; the form then has all the
+            // time a busy machine needs to start the engine and open the document.
+            const std::uint64_t form = openFromLauncher(pid_t(pid), launcher, QRect(49, 41, 193, 30),
+                                                        {QStringLiteral("qvWordFormEx2")}, QStringLiteral("帳票入力の例"), 180000);
+            QVERIFY2(form != 0, "the transfer form did not open the template");
             QVERIFY(waitUntil([&] { return enginePids(pid_t(pid)).size() == 1; }, 10000));
             const QList<pid_t> now = enginePids(pid_t(pid));
             QVERIFY(now != previous); // a fresh form on a fresh engine
             previous = now;
             if (round == 0) {
-                clickIn(form, 450, 25); // the close button; nothing was changed, so nothing is asked
+                QVERIFY(waitUntilDrawn(form, QRect(424, 0, 52, 50), 30000));
+                clickAt(form, QPoint(450, 25)); // the close button; nothing was changed, so nothing is asked
                 QVERIFY(waitUntil([&] { return enginePids(pid_t(pid)).isEmpty(); }, 10000));
-                QVERIFY(waitUntil([&] { return findWindow(pid, QStringLiteral("帳票入力の例"), 200).isEmpty(); }, 10000));
+                QVERIFY(waitUntil([&] { return visibleWindows(pid_t(pid), QStringLiteral("帳票入力の例")).isEmpty(); }, 10000));
             }
         }
         // Killed outright with the form open: its engine goes with it.

@@ -17,10 +17,10 @@ QString profilePrefix(pid_t owner)
 }
 } // namespace
 
-QList<pid_t> enginePids(pid_t owner)
+namespace {
+QList<pid_t> enginesWith(const QByteArray &needle)
 {
     QList<pid_t> out;
-    const QByteArray needle = profilePrefix(owner).toUtf8();
     const QDir proc(QStringLiteral("/proc"));
     for (const QString &e : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool num = false;
@@ -42,6 +42,17 @@ QList<pid_t> enginePids(pid_t owner)
         }
     }
     return out;
+}
+} // namespace
+
+QList<pid_t> enginePids(pid_t owner)
+{
+    return enginesWith(profilePrefix(owner).toUtf8());
+}
+
+QList<pid_t> enginePidsOfUser(uid_t uid)
+{
+    return enginesWith((QDir::tempPath() + QStringLiteral("/wordhost-%1/engine-").arg(uid)).toUtf8());
 }
 
 int engineProfileCount(pid_t owner)

@@ -9,6 +9,8 @@ namespace testsupport {
 // Engine processes started by the program `owner` (by default this one), told
 // apart by their private profile folders; other programs' engines are not counted.
 QList<pid_t> enginePids(pid_t owner = 0);
+// Engine processes of any of our programs run by the user `uid`.
+QList<pid_t> enginePidsOfUser(uid_t uid);
 // Engine profile folders of `owner` still on disk.
 int engineProfileCount(pid_t owner = 0);
 bool processAlive(pid_t pid);

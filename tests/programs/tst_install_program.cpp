@@ -1,0 +1,126 @@
+// The installed programs: `cmake --install` into a fresh prefix, the prefix
+// made read-only, and VoucherPad run from it by an unprivileged user opens the
+// template, fills it and closes, writing nothing below the prefix.
+#include "EngineProcesses.h"
+#include "ProgramDriver.h"
+#include "XWindows.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+using namespace testsupport;
+
+namespace {
+constexpr uid_t Nobody = 65534;
+
+bool run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(program, args);
+    return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Every file and folder below `root` with its size and modification time.
+QStringList snapshot(const QString &root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo f(it.next());
+        out << f.filePath() + QLatin1Char(' ') + QString::number(f.size()) + QLatin1Char(' ')
+                + QString::number(f.lastModified().toMSecsSinceEpoch());
+    }
+    out.sort();
+    return out;
+}
+} // namespace
+
+class InstalledProgram : public QObject {
+    Q_OBJECT
+private slots:
+    void voucherPadWorksFromAReadOnlyPrefix()
+    {
+        QTemporaryDir prefix;
+        QVERIFY(prefix.isValid());
+        QVERIFY(run(QStringLiteral(CMAKE_COMMAND), {QStringLiteral("--install"), QStringLiteral(BUILD_DIR),
+                                                     QStringLiteral("--prefix"), prefix.path()}));
+        const QString dir = prefix.path() + QStringLiteral("/libexec/wordhost/");
+        for (const QString &f : {QStringLiteral("VoucherPad"), QStringLiteral("ShapeTrial"), QStringLiteral("ProcReaper"),
+                                 QStringLiteral("帳票入力の例.doc"), QStringLiteral("白紙文書.doc"),
+                                 QStringLiteral("fonts/wordhost-fonts.conf")})
+            QVERIFY2(QFileInfo::exists(dir + f), qPrintable(f));
+        for (const QString &f : {QStringLiteral("voucherpad"), QStringLiteral("shapetrial"), QStringLiteral("procreaper")}) {
+            QVERIFY(QFileInfo::exists(prefix.path() + QStringLiteral("/share/applications/%1.desktop").arg(f)));
+            QVERIFY(QFileInfo::exists(prefix.path() + QStringLiteral("/share/icons/hicolor/scalable/apps/%1.svg").arg(f)));
+        }
+        const QFileInfo link(prefix.path() + QStringLiteral("/bin/VoucherPad"));
+        QVERIFY(link.isSymLink());
+        QCOMPARE(link.canonicalFilePath(), QFileInfo(dir + QStringLiteral("VoucherPad")).canonicalFilePath());
+
+        // Read-only for everyone; root ignores that, so the program runs as nobody.
+        QVERIFY(run(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("a-w,a+rX"), prefix.path()}));
+        QVERIFY(run(QStringLiteral("chmod"), {QStringLiteral("a+rx"), prefix.path()}));
+        const QStringList before = snapshot(prefix.path());
+        QTemporaryDir home;
+        QVERIFY(::chown(home.path().toLocal8Bit().constData(), Nobody, Nobody) == 0);
+
+        QProcess vp;
+        vp.setProcessChannelMode(QProcess::ForwardedChannels);
+        vp.setWorkingDirectory(home.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.remove(QStringLiteral("XDG_CACHE_HOME"));
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.remove(QStringLiteral("XAUTHORITY"));
+        // What the program tells the user reaches the test log too.
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("wordhost.form.warning=true"));
+        vp.setProcessEnvironment(env);
+        vp.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=%1").arg(Nobody), QStringLiteral("--regid=%1").arg(Nobody),
+                                            QStringLiteral("--clear-groups"), QStringLiteral("--"), link.filePath()});
+        QVERIFY(vp.waitForStarted());
+        struct Stop {
+            QProcess &p;
+            ~Stop()
+            {
+                p.kill();
+                p.waitForFinished(5000);
+            }
+        } stop{vp};
+        // setpriv runs the program in its own place.
+        const pid_t pid = pid_t(vp.processId());
+
+        const std::uint64_t launcher = waitForWindow(pid, {QStringLiteral("Form1")}, 60000);
+        QVERIFY(launcher != 0);
+        // The engine's first start for this user prepares its settings: slow.
+        const std::uint64_t form = openFromLauncher(pid, launcher, QRect(49, 41, 193, 30), {QStringLiteral("qvWordFormEx2")},
+                                                    QStringLiteral("帳票入力の例"), 240000);
+        QVERIFY2(form != 0, "the installed program did not open its template");
+        QVERIFY(waitUntil([&] { return enginePidsOfUser(Nobody).size() == 1; }, 20000));
+
+        // The defaults go in on activation; the amount is typed over them.
+        QVERIFY(waitUntilDrawn(form, QRect(424, 0, 52, 50), 30000));
+        QTest::qWait(2000);
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+        xdotool({QStringLiteral("type"), QStringLiteral("8642")});
+        QTest::qWait(1500);
+
+        // Nothing counts as unsaved, so nothing is asked; an error box left open
+        // would keep the form from closing.
+        clickAt(form, QPoint(450, 25));
+        QVERIFY(waitUntil([&] { return visibleWindows(pid, QStringLiteral("帳票入力の例")).isEmpty(); }, 20000));
+        QVERIFY(waitUntil([&] { return enginePidsOfUser(Nobody).isEmpty(); }, 20000));
+        QCOMPARE(snapshot(prefix.path()), before);
+
+        QVERIFY(run(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("u+w"), prefix.path()}));
+    }
+};
+
+QTEST_GUILESS_MAIN(InstalledProgram)
+#include "tst_install_program.moc"
