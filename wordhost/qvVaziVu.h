@@ -354,6 +354,20 @@ private:
     // numbered m_zoomButtonsFor (0: none).
     int m_documentSerial = 0;
     int m_zoomButtonsFor = -1;
+
+    // ---- bounded loading (qvVaziVuOpen.cpp)
+public:
+    // How long the engine may take to load a document (milliseconds, 30 s
+    // unless set): past it the engine is killed and the open fails with the
+    // standard error message.
+    int wdfLoadBoundMs() const { return FwdfLoadBoundMs; }
+    void setWdfLoadBoundMs(int ms) { FwdfLoadBoundMs = ms; }
+
+private:
+    int FwdfLoadBoundMs = 30000;
+    // The load of an open, on a thread of its own while the form is drawn.
+    engine::Word::Document LoadKeepingFormPainted(bool isTemplate, const std::optional<QString> &templatePath,
+                                                  const QString &path);
 };
 
 } // namespace wordhost
