@@ -130,9 +130,9 @@ void TWordApplication::WatchProcess()
     connect(m_exitNotifier, &QSocketNotifier::activated, this, [this] {
         StopWatchingProcess();
         if (m_session && m_session->endedOnPurpose()) {
-            // Killed by us for a call past its bound (a load): the call that
-            // failed reports it.
-            qCInfo(lcEngine) << "the engine process was ended by its bound; its messages:" << LogFile();
+            // Killed by us (a load past its bound, or one the engine would have
+            // asked about): the call that failed reports it.
+            qCInfo(lcEngine) << "the engine process was ended on purpose; its messages:" << LogFile();
             return;
         }
         qCWarning(lcEngine) << "the engine process ended unexpectedly; its messages:" << LogFile();

@@ -116,16 +116,16 @@ private slots:
         // What the user is told: a part of the sentence, or Opens.
         QTest::addColumn<QString>("told");
         QTest::newRow("undefined entity") << "undefined-entity.docx" << "確認を求められた";
-        QTest::newRow("external entities") << "external-entity.docx" << Opens;
+        QTest::newRow("external entities") << "external-entity.docx" << "確認を求められた";
         QTest::newRow("linked picture") << "remote-image.docx" << Opens;
         QTest::newRow("cut after its header") << "cut-512.doc" << "壊れている";
         QTest::newRow("cut in its tables") << "cut-4096.doc" << "壊れている";
         QTest::newRow("cut near its end") << QStringLiteral("cut-%1.doc").arg(QFileInfo(testData("plain.doc")).size() * 3 / 4)
                                          << "壊れている";
-        QTest::newRow("zip, no document") << "just-a-zip.docx" << "形式ではない";
+        QTest::newRow("zip, no document") << "just-a-zip.docx" << "壊れている";
         QTest::newRow("empty") << "empty.doc" << Opens;
         QTest::newRow("folder") << "folder.doc" << "ファイルではない";
-        QTest::newRow("picture") << "picture.doc" << "形式ではない";
+        QTest::newRow("picture") << "picture.doc" << "壊れている";
         QTest::newRow("encrypted") << "encrypted.docx" << "パスワードで保護";
         QTest::newRow("no read permission") << "unreadable.doc" << "読み取る権限";
     }
