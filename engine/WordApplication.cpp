@@ -3,7 +3,7 @@
 #include "LockFile.h"
 #include "uno/DialogWatch.h"
 #include "uno/DocumentImpl.h"
-#include "uno/RefusingInteractionHandler.h"
+#include "uno/DocumentLoad.h"
 #include "uno/UnoSession.h"
 
 #include <com/sun/star/awt/InvalidateStyle.hpp>
@@ -19,9 +19,6 @@
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
-#include <com/sun/star/document/MacroExecMode.hpp>
-#include <com/sun/star/document/UpdateDocMode.hpp>
-#include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 
@@ -132,6 +129,12 @@ void TWordApplication::WatchProcess()
     m_exitNotifier = new QSocketNotifier(m_exitFd, QSocketNotifier::Read, this);
     connect(m_exitNotifier, &QSocketNotifier::activated, this, [this] {
         StopWatchingProcess();
+        if (m_session && m_session->endedOnPurpose()) {
+            // Killed by us (a load past its bound, or one the engine would have
+            // asked about): the call that failed reports it.
+            qCInfo(lcEngine) << "the engine process was ended on purpose; its messages:" << LogFile();
+            return;
+        }
         qCWarning(lcEngine) << "the engine process ended unexpectedly; its messages:" << LogFile();
         emit Ended();
     });
@@ -319,6 +322,12 @@ QString TWordApplication::LogFile() const
     return m_session ? m_session->profileDir() + QStringLiteral("/engine.log") : QString();
 }
 
+void TWordApplication::setLoadBound(int ms)
+{
+    if (m_session)
+        m_session->setLoadBoundMs(ms);
+}
+
 void TWordApplication::ArmWatchdog(int ms)
 {
     if (m_session)
@@ -342,31 +351,6 @@ std::shared_ptr<UnoSession> liveSession(const std::weak_ptr<UnoSession> &w)
     return s;
 }
 
-Word::Document load(const std::shared_ptr<UnoSession> &s, const QString &url, bool asTemplate, const QString &shownPath)
-{
-    return guarded([&] {
-        rtl::Reference<RefusingInteractionHandler> refuse(new RefusingInteractionHandler);
-        auto args = seq<beans::PropertyValue>({
-            prop("InteractionHandler", uno::Any(Reference<task::XInteractionHandler>(refuse.get()))),
-            prop("AsTemplate", uno::Any(asTemplate)),
-            prop("MacroExecutionMode", uno::Any(sal_Int16(document::MacroExecMode::NEVER_EXECUTE))),
-            prop("UpdateDocMode", uno::Any(sal_Int16(document::UpdateDocMode::NO_UPDATE))),
-        });
-        Reference<frame::XComponentLoader> loader(s->frame(), UNO_QUERY_THROW);
-        Reference<lang::XComponent> comp;
-        try {
-            comp = loader->loadComponentFromURL(toOU(url), "_self", 0, args);
-        } catch (const uno::RuntimeException &) {
-            throw;
-        } catch (const uno::Exception &e) {
-            throw EngineError(QStringLiteral("文書を開けません：%1\n%2").arg(shownPath, e.Message.isEmpty() ? refuse->lastRequest() : toQ(e.Message)));
-        }
-        Reference<frame::XModel> model(comp, UNO_QUERY);
-        if (!model.is())
-            throw EngineError(QStringLiteral("文書を開けません．ファイルが壊れているか，パスワードで保護されています：%1\n%2").arg(shownPath, refuse->lastRequest()));
-        return makeDocument(s, model);
-    });
-}
 } // namespace
 
 int Word::Documents::Count() const
@@ -388,9 +372,10 @@ Word::Document Word::Documents::Add(const std::optional<QString> &templatePath, 
 {
     auto s = liveSession(m_s);
     if (!templatePath)
-        return load(s, QStringLiteral("private:factory/swriter"), false, QStringLiteral("Normal"));
+        return loadDocument(s, QStringLiteral("private:factory/swriter"), false, QString(), s->loadBoundMs());
     LockFile::removeIfStale(*templatePath);
-    return load(s, QUrl::fromLocalFile(*templatePath).toString(QUrl::FullyEncoded), true, *templatePath);
+    return loadDocument(s, QUrl::fromLocalFile(*templatePath).toString(QUrl::FullyEncoded), true, *templatePath,
+                        s->loadBoundMs());
 }
 
 Word::Document Word::Documents::Open(const QString &fileName)
@@ -398,7 +383,7 @@ Word::Document Word::Documents::Open(const QString &fileName)
     auto s = liveSession(m_s);
     // A lock left by an engine that was killed would make the engine refuse the file.
     LockFile::removeIfStale(fileName);
-    return load(s, QUrl::fromLocalFile(fileName).toString(QUrl::FullyEncoded), false, fileName);
+    return loadDocument(s, QUrl::fromLocalFile(fileName).toString(QUrl::FullyEncoded), false, fileName, s->loadBoundMs());
 }
 
 } // namespace engine

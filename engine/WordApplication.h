@@ -32,7 +32,9 @@ public:
     Document Add(const std::optional<QString> &templatePath = std::nullopt, bool newTemplate = false,
                  int documentType = wdNewBlankDocument, bool visible = true);
     // Opens the file itself. The engine is never allowed to ask anything while
-    // loading: a password or a damaged file ends in an error.
+    // loading: a password or a damaged file ends in an error, with a plain
+    // sentence naming the file. Bounded (TWordApplication::setLoadBound): past
+    // the bound the engine is killed. Safe to call from a thread of its own.
     Document Open(const QString &fileName);
 
 private:
@@ -113,6 +115,10 @@ public:
     // is killed and the waiting call fails.
     void ArmWatchdog(int ms);
     void DisarmWatchdog();
+    // How long Documents().Open and Add may take (30 s unless set): past it the
+    // engine is killed and the open fails. May be called from another thread's
+    // open only before it starts.
+    void setLoadBound(int ms);
 
     // Starts engine processes ahead of the next connections (see EngineProcess).
     static void PrestartEngines(int count);

@@ -10,7 +10,7 @@ pkgs=(
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
   cups cups-client cups-bsd printer-driver-cups-pdf
   adwaita-icon-theme procps poppler-utils unzip util-linux
-  xclip
+  xclip zlib1g-dev
   ibus ibus-anthy dbus-x11 dconf-gsettings-backend dconf-service python3-gi gir1.2-ibus-1.0 locales
 )
 missing=()

@@ -1,7 +1,12 @@
 #include "Messages.h"
 #include "engine/EngineError.h"
 
+#include "HostLog.h"
+
 #include <QApplication>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QPushButton>
 
 namespace wordhost {
@@ -31,9 +36,27 @@ void wdfNotice(QWidget *parent, const QString &text, const QString &caption)
     run(parent, text, caption, QMessageBox::Ok, QMessageBox::NoIcon);
 }
 
+QString PlainText(const QString &engineText)
+{
+    static const QRegularExpression sourceLine(QStringLiteral("\\s*at \\./[^\\s]*:\\d+\\s*"));
+    static const QRegularExpression fileUrl(QStringLiteral("<?file://[^\\s<>\"']+>?"));
+    QString text = engineText;
+    text.replace(sourceLine, QStringLiteral(" "));
+    // A file's address in the engine's spelling becomes the file's name.
+    QRegularExpressionMatch m;
+    while ((m = fileUrl.match(text)).hasMatch()) {
+        QString url = m.captured(0);
+        url.remove(QLatin1Char('<')).remove(QLatin1Char('>'));
+        text.replace(m.capturedStart(0), m.capturedLength(0), QFileInfo(QUrl(url).toLocalFile()).fileName());
+    }
+    return text.trimmed();
+}
+
 void ShowException(const QString &message)
 {
-    QString text = message;
+    QString text = PlainText(message);
+    if (text != message)
+        qCWarning(lcHost).noquote() << "the engine's full text:" << message;
     if (!text.isEmpty() && !text.endsWith(QChar(0x3002)) && !text.endsWith(QChar(0xFF0E)) && !text.endsWith(QLatin1Char('.')))
         text += QChar(0xFF0E);
     run(QApplication::activeWindow(), text, QApplication::applicationName(), QMessageBox::Ok, QMessageBox::Critical);

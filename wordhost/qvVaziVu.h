@@ -375,6 +375,20 @@ private:
     ReopenTarget m_reopen;
     ReopenTarget m_openRequest; // an open the form itself asked for, while it runs
     bool m_engineEndHandling = false;
+
+    // ---- bounded loading (qvVaziVuOpen.cpp)
+public:
+    // How long the engine may take to load a document (milliseconds, 30 s
+    // unless set): past it the engine is killed and the open fails with the
+    // standard error message.
+    int wdfLoadBoundMs() const { return FwdfLoadBoundMs; }
+    void setWdfLoadBoundMs(int ms) { FwdfLoadBoundMs = ms; }
+
+private:
+    int FwdfLoadBoundMs = 30000;
+    // The load of an open, on a thread of its own while the form is drawn.
+    engine::Word::Document LoadKeepingFormPainted(bool isTemplate, const std::optional<QString> &templatePath,
+                                                  const QString &path);
 };
 
 } // namespace wordhost

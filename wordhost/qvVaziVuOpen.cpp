@@ -3,12 +3,19 @@
 #include "qvVaziVu.h"
 #include "HostLog.h"
 #include "Messages.h"
+#include "OffThread.h"
 #include "engine/EngineError.h"
 #include "engine/LockFile.h"
 #include "platform/FileTrial.h"
 #include "platform/WindowDocking.h"
 
+#include <QEvent>
+#include <QFile>
 #include <QFileInfo>
+#include <QTimer>
+#include <fcntl.h>
+#include <optional>
+#include <unistd.h>
 
 namespace wordhost {
 
@@ -17,8 +24,11 @@ const QString MsgNotSaved = QStringLiteral("現在の文書は変更されてい
 const QString MsgSamePath = QStringLiteral("現在と同名の文書です．置換えてよろしいですか．　　");
 const QString MsgInUse = QStringLiteral("この文書は他の方が使用中です．使用できません．　　");
 const QString MsgNotFound = QStringLiteral("指定した文書が見つかりません．文書名を確認して下さい．　　");
+const QString MsgNoReadPermission = QStringLiteral("文書「%1」を読み取る権限がありません．権限を確認して下さい．　　");
 const QString CaptionConfirm = QStringLiteral("確認");
 const QString CaptionInfo = QStringLiteral("情報");
+// Whether the document has unsaved changes is one quick question to the engine.
+constexpr int SavedQueryBoundMs = 5000;
 
 bool hasDirectory(const QString &p)
 {
@@ -77,45 +87,92 @@ QString TqvWordFormEx::OpenDocument(const QString &OPenFilePath, bool IsTemplete
             templateArg = P;
     }
 
-    {
-        UpdatesLock lock(this);
-        try {
-            wdfWordAppConnect();
-            // Loading shows the engine's window: inside the panel, not on the desktop.
-            platform::dockWindow(FwdfWordHandle, PanelLeft->winId(), PanelLeft->size());
-            if (FOnBeforeWordFileOpen)
-                FOnBeforeWordFileOpen(this);
-            engine::Word::Document doc = isTemplate
-                ? FwdfWordApp->Documents().Add(templateArg, false, engine::Word::wdNewBlankDocument, true)
-                : FwdfWordApp->Documents().Open(P);
-            m_connection->attachDocument(doc);
-            FwdfWordDoc->setSaved(true);
-            setWindowTitle(QFileInfo(FwdfWordDoc->Name()).completeBaseName());
-            FwdfFileFullPath = FwdfWordDoc->FullName();
-            result = FwdfFileFullPath;
-            wdfStartHook();
-            FwdfFileOpened = FwdfWordApp->Documents().Count() > 0;
-            IsOverwritable = !isTemplate;
-            ++m_documentSerial;
-            UpdateToolButtons();
-            DockWordWindow();
-        } catch (const std::exception &) {
-            // The new engine holds no document: the form says so, and the engine's
-            // window stays docked so the form remains usable.
-            FwdfFileOpened = false;
-            UpdateToolButtons();
-            if (FwdfWordApp && FwdfWordHandle && !platform::isDescendant(FwdfWordHandle, PanelLeft->winId()))
-                DockAfterFailedOpen();
-            wdfStartHook();
-            throw;
-        }
-        if (FwdfDlgWordFocused)
-            FwdfWordApp->Activate();
+    std::optional<UpdatesLock> lock(std::in_place, this);
+    try {
+        wdfWordAppConnect();
+        // Loading shows the engine's window: inside the panel, not on the desktop.
+        platform::dockWindow(FwdfWordHandle, PanelLeft->winId(), PanelLeft->size());
+        if (FOnBeforeWordFileOpen)
+            FOnBeforeWordFileOpen(this);
+        // The form is drawn while the engine loads: a load may take up to its
+        // bound, and a form that does not repaint meanwhile looks hung.
+        lock.reset();
+        const engine::Word::Document doc = LoadKeepingFormPainted(isTemplate, templateArg, P);
+        lock.emplace(this);
+        m_connection->attachDocument(doc);
+        FwdfWordDoc->setSaved(true);
+        setWindowTitle(QFileInfo(FwdfWordDoc->Name()).completeBaseName());
+        FwdfFileFullPath = FwdfWordDoc->FullName();
+        result = FwdfFileFullPath;
+        wdfStartHook();
+        FwdfFileOpened = FwdfWordApp->Documents().Count() > 0;
+        IsOverwritable = !isTemplate;
+        ++m_documentSerial;
+        UpdateToolButtons();
+        DockWordWindow();
+    } catch (const std::exception &) {
+        // The new engine holds no document: the form says so. A live engine's
+        // window stays docked so the form remains usable; one the load had to
+        // end has left an empty panel, and Open replaces it.
+        FwdfFileOpened = false;
+        UpdateToolButtons();
+        if (FwdfWordApp && !FwdfWordApp->IsAlive())
+            OnEngineDialogs(false, 0);
+        else if (FwdfWordApp && FwdfWordHandle && !platform::isDescendant(FwdfWordHandle, PanelLeft->winId()))
+            DockAfterFailedOpen();
+        wdfStartHook();
+        throw;
     }
+    if (FwdfDlgWordFocused)
+        FwdfWordApp->Activate();
+    lock.reset();
     FwdfWordApp->ScreenRefresh();
     if (FwdfFileOpened && FOnAfterWordFileOpen)
         FOnAfterWordFileOpen(this);
     return result;
+}
+
+namespace {
+// Keeps a close asked for while a document loads until the load is over (it
+// is bounded); the form then closes as asked.
+class CloseAfterLoad : public QObject {
+public:
+    explicit CloseAfterLoad(QWidget *form) : m_form(form) { form->installEventFilter(this); }
+    ~CloseAfterLoad() override
+    {
+        m_form->removeEventFilter(this);
+        if (m_wanted)
+            QTimer::singleShot(0, m_form, [form = m_form] { form->close(); });
+    }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::Close)
+            return false;
+        m_wanted = true;
+        e->ignore();
+        return true;
+    }
+
+private:
+    QWidget *m_form;
+    bool m_wanted = false;
+};
+} // namespace
+
+engine::Word::Document TqvWordFormEx::LoadKeepingFormPainted(bool isTemplate, const std::optional<QString> &templatePath,
+                                                             const QString &path)
+{
+    FwdfWordApp->setLoadBound(FwdfLoadBoundMs);
+    engine::Word::Documents documents = FwdfWordApp->Documents();
+    engine::Word::Document doc;
+    // No shortcut of the form may start another command while the load runs.
+    wdfStopHook(false);
+    CloseAfterLoad closeLater(this);
+    RunOffThread([&] {
+        doc = isTemplate ? documents.Add(templatePath, false, engine::Word::wdNewBlankDocument, true)
+                         : documents.Open(path);
+    });
+    return doc;
 }
 
 void TqvWordFormEx::DockAfterFailedOpen()
@@ -141,6 +198,9 @@ bool TqvWordFormEx::CheckFileOpenable(const QString &Path, QString *Refusal)
         return refuse(MsgNotFound);
     if (FwdfFileOpened && Path == FwdfFileFullPath)
         return wdfQuestion(this, MsgSamePath, CaptionConfirm) == QMessageBox::Ok;
+    // A file the program may not read would only fail later, inside the engine.
+    if (::faccessat(AT_FDCWD, QFile::encodeName(Path).constData(), R_OK, AT_EACCESS) != 0)
+        return refuse(MsgNoReadPermission.arg(QFileInfo(Path).fileName()));
     if (platform::isReadOnlyFile(Path))
         return true;
     // In use: another engine holds its lock file on it, or another program holds
@@ -152,7 +212,20 @@ bool TqvWordFormEx::CheckFileOpenable(const QString &Path, QString *Refusal)
 
 bool TqvWordFormEx::wdfCheckNoFileSaved()
 {
-    if (FwdfFileOpened && !FwdfWordDoc->Saved())
+    if (!FwdfFileOpened)
+        return true;
+    // An engine that cannot say within the bound is hung: it is killed, and the
+    // error reaches the caller (the close then goes on without a question).
+    FwdfWordApp->ArmWatchdog(SavedQueryBoundMs);
+    bool saved = false;
+    try {
+        saved = FwdfWordDoc->Saved();
+    } catch (...) {
+        FwdfWordApp->DisarmWatchdog();
+        throw;
+    }
+    FwdfWordApp->DisarmWatchdog();
+    if (!saved)
         return wdfQuestion(this, MsgNotSaved, CaptionConfirm) == QMessageBox::Ok;
     return true;
 }

@@ -10,7 +10,7 @@
 namespace engine::uno {
 
 // Answers every question the engine would put to the user while loading (a
-// password, a missing file, a repair offer) with "abort", so the engine never
+// password, a missing file, a repair offer, filter options) with "abort" or "no", so the engine never
 // waits on a prompt of its own inside the docked window. Remembers what was asked.
 class RefusingInteractionHandler : public cppu::WeakImplHelper1<css::task::XInteractionHandler> {
 public:
@@ -20,11 +20,17 @@ public:
     // The type names of every question, in the order asked.
     QStringList requests() const;
     bool asked(const QString &typeNamePart) const;
+    // The codes of the input/output errors reported (ucb::IOErrorCode), and of
+    // the engine's own error codes, in the order reported.
+    QList<int> ioErrors() const;
+    QList<quint32> errorCodes() const;
 
 private:
     mutable std::mutex m_mutex;
     QString m_last;
     QStringList m_requests;
+    QList<int> m_ioErrors;
+    QList<quint32> m_errorCodes;
 };
 
 } // namespace engine::uno

@@ -56,8 +56,9 @@ auto guarded(F &&f) -> decltype(f())
 {
     try {
         return f();
-    } catch (const css::lang::DisposedException &e) {
-        throw EngineError(QStringLiteral("ワードプロセッサとの接続が切れました．") + toQ(e.Message));
+    } catch (const css::lang::DisposedException &) {
+        // The engine's own text names only its source lines: the user reads why.
+        throw EngineError(QStringLiteral("ワードプロセッサとの接続が切れました．"));
     } catch (const css::uno::Exception &e) {
         throw EngineError(e.Message.isEmpty() ? QStringLiteral("ワードプロセッサがエラーを返しました．")
                                               : toQ(e.Message));

@@ -1,5 +1,6 @@
 #include "UnoSession.h"
 #include "../EngineLog.h"
+#include "NetworkCut.h"
 
 #include <com/sun/star/awt/Rectangle.hpp>
 #include <com/sun/star/awt/SystemDependentXWindow.hpp>
@@ -66,6 +67,9 @@ UnoSession::UnoSession()
             if (m_watchdogArmed && nowMs() >= m_deadline) {
                 const pid_t p = m_watchPid;
                 if (p > 0) {
+                    if (m_watchdogQuiet)
+                        m_endedOnPurpose = true;
+                    m_boundExpired = true;
                     ::kill(-p, SIGKILL);
                     ::kill(p, SIGKILL);
                 }
@@ -87,8 +91,10 @@ UnoSession::~UnoSession()
     m_process.kill();
 }
 
-void UnoSession::arm(int ms)
+void UnoSession::arm(int ms, bool quiet)
 {
+    m_boundExpired = false;
+    m_watchdogQuiet = quiet;
     m_watchPid = m_process.pid();
     m_deadline = nowMs() + ms;
     m_watchdogArmed = true;
@@ -97,6 +103,17 @@ void UnoSession::arm(int ms)
 void UnoSession::disarm()
 {
     m_watchdogArmed = false;
+}
+
+void UnoSession::killNow()
+{
+    // Only signals: the process is reaped by whoever owns it, on its own thread.
+    const pid_t p = m_watchPid;
+    if (p <= 0)
+        return;
+    m_endedOnPurpose = true;
+    ::kill(-p, SIGKILL);
+    ::kill(p, SIGKILL);
 }
 
 bool UnoSession::alive()
@@ -131,7 +148,10 @@ void UnoSession::start(bool headless)
             throw EngineError(toQ(e.Message));
         }
     }
+    m_watchPid = m_process.pid();
     try {
+        // Before any document: nothing a document names is fetched from the network.
+        cutNetwork(m_ctx);
         m_desktop = frame::Desktop::create(m_ctx);
         // Our own main window, created hidden: the program decides when it is shown.
         Reference<lang::XSingleServiceFactory> creator = frame::TaskCreator::create(m_ctx);
@@ -181,7 +201,7 @@ void UnoSession::quit(int boundMs)
     }
     // A hung engine must not hold us: past the bound it is killed, which also
     // releases any call below that is still waiting for it.
-    arm(boundMs);
+    arm(boundMs, true);
     try {
         if (m_desktop.is()) {
             endDialogs();

@@ -45,8 +45,20 @@ public:
     void endDialogs();
     // Kills the engine when disarm() has not been called within ms: unblocks any
     // call into a hung engine, which then fails with an error.
-    void arm(int ms);
+    // quiet: an engine killed for this bound is ended on purpose (see
+    // endedOnPurpose); otherwise its end is news like any crash.
+    void arm(int ms, bool quiet = false);
     void disarm();
+    // Ends the engine at once, from any thread: for a load that must not go on.
+    void killNow();
+    // The engine was ended by us (killNow, or the bound of arm passed), not by
+    // itself: its end is no news to report.
+    bool endedOnPurpose() const { return m_endedOnPurpose; }
+    // The bound of the last arm() passed and the engine was killed for it.
+    bool boundExpired() const { return m_boundExpired; }
+    // How long a document may take to load before the engine is killed.
+    int loadBoundMs() const { return m_loadBoundMs; }
+    void setLoadBoundMs(int ms) { m_loadBoundMs = ms; }
 
     static Reference<css::uno::XComponentContext> localContext();
 
@@ -60,9 +72,13 @@ private:
 
     std::thread m_watchdog;
     std::atomic<bool> m_watchdogArmed{false};
+    std::atomic<bool> m_watchdogQuiet{false};
     std::atomic<std::int64_t> m_deadline{0};
     std::atomic<pid_t> m_watchPid{-1};
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_endedOnPurpose{false};
+    std::atomic<bool> m_boundExpired{false};
+    std::atomic<int> m_loadBoundMs{30000};
 };
 
 } // namespace engine::uno

@@ -17,6 +17,7 @@ public:
     using TqvWordFormEx::IsCMShowingChanged;
     using TqvWordFormEx::OldWordPositionFlag;
     using TqvWordFormEx::Position;
+    using TqvWordFormEx::RunGuarded;
     using TqvWordFormEx::VersionNumberOf;
     using TqvWordFormEx::WindowState;
 

@@ -1,0 +1,185 @@
+#include "DocumentLoad.h"
+#include "../EngineLog.h"
+#include "RefusingInteractionHandler.h"
+
+#include <com/sun/star/awt/Toolkit.hpp>
+#include <com/sun/star/awt/XExtendedToolkit.hpp>
+#include <com/sun/star/awt/XTopWindowListener.hpp>
+#include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/document/UpdateDocMode.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/lang/IllegalArgumentException.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/ucb/IOErrorCode.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <cppuhelper/implbase1.hxx>
+
+#include <QFileInfo>
+#include <atomic>
+#include <fcntl.h>
+#include <rtl/ref.hxx>
+#include <unistd.h>
+
+namespace engine::uno {
+
+using namespace css;
+
+namespace {
+
+// Any top-level window of the engine other than its main window that comes up
+// while loading is a question put to the user past our interaction handler
+// (the engine's own error boxes do that): the load ends there.
+class LoadWindowWatch : public cppu::WeakImplHelper1<awt::XTopWindowListener> {
+public:
+    explicit LoadWindowWatch(std::shared_ptr<UnoSession> s) : m_session(std::move(s)), m_main(m_session->window(), UNO_QUERY) {}
+    bool struck() const { return m_struck; }
+
+    void SAL_CALL windowOpened(const lang::EventObject &e) override
+    {
+        if (Reference<css::uno::XInterface>(e.Source, UNO_QUERY) == m_main || m_struck.exchange(true))
+            return;
+        qCWarning(lcEngine) << "the engine showed a window of its own while loading; the load ends with the engine";
+        m_session->killNow();
+    }
+    void SAL_CALL windowClosing(const lang::EventObject &) override {}
+    void SAL_CALL windowClosed(const lang::EventObject &) override {}
+    void SAL_CALL windowMinimized(const lang::EventObject &) override {}
+    void SAL_CALL windowNormalized(const lang::EventObject &) override {}
+    void SAL_CALL windowActivated(const lang::EventObject &) override {}
+    void SAL_CALL windowDeactivated(const lang::EventObject &) override {}
+    void SAL_CALL disposing(const lang::EventObject &) override {}
+
+private:
+    std::shared_ptr<UnoSession> m_session;
+    Reference<css::uno::XInterface> m_main;
+    std::atomic<bool> m_struck{false};
+};
+
+// The sentence the user reads: what is wrong with the file, by its name.
+QString plainMessage(const QString &why, const QString &localPath)
+{
+    const QString name = localPath.isEmpty() ? QStringLiteral("新しい文書") : QFileInfo(localPath).fileName();
+    return why.arg(name);
+}
+
+const QString WhyNotFound = QStringLiteral("文書「%1」が見つからないため開けません．");
+const QString WhyNotAFile = QStringLiteral("「%1」は文書のファイルではないため開けません．");
+const QString WhyUnreadable = QStringLiteral("文書「%1」を読み取る権限がないため開けません．");
+const QString WhyEncrypted = QStringLiteral("文書「%1」はパスワードで保護されているため開けません．");
+const QString WhyUnsupported = QStringLiteral("文書「%1」はワープロ文書として読み込める形式ではないため開けません．");
+const QString WhyDamaged = QStringLiteral("文書「%1」は壊れているため開けません．");
+const QString WhyAsked = QStringLiteral("文書「%1」は読み込みの途中で確認を求められたため，開くのを中止しました．ファイルが壊れている可能性があります．");
+const QString WhySlow = QStringLiteral("文書「%1」の読み込みが%2秒以内に終わらなかったため，中止しました．");
+const QString WhyEngineGone = QStringLiteral("文書「%1」の読み込み中にワードプロセッサが終了しました．");
+
+// A file the engine need not be asked about.
+void checkLocalFile(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        throw EngineError(plainMessage(WhyNotFound, path));
+    if (!fi.isFile())
+        throw EngineError(plainMessage(WhyNotAFile, path));
+    // Checked for the program's effective user: the one the engine reads as.
+    if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), R_OK, AT_EACCESS) != 0)
+        throw EngineError(plainMessage(WhyUnreadable, path));
+}
+
+// Why the load gave no document, from what the engine asked and threw.
+QString reasonOf(const UnoSession &s, const LoadWindowWatch &watch, const RefusingInteractionHandler &asked,
+                 bool illegalArgument, int boundMs)
+{
+    if (s.boundExpired())
+        return WhySlow.arg(QStringLiteral("%1"), QString::number((boundMs + 999) / 1000));
+    if (watch.struck())
+        return WhyAsked;
+    if (asked.asked(QStringLiteral("PasswordRequest")))
+        return WhyEncrypted;
+    const QList<int> io = asked.ioErrors();
+    if (io.contains(ucb::IOErrorCode_NOT_EXISTING))
+        return WhyNotFound;
+    if (io.contains(ucb::IOErrorCode_ACCESS_DENIED) || io.contains(ucb::IOErrorCode_CANT_READ))
+        return WhyUnreadable;
+    if (asked.asked(QStringLiteral("BrokenPackageRequest")))
+        return WhyDamaged;
+    if (asked.asked(QStringLiteral("FilterRequest")) || asked.asked(QStringLiteral("FilterOptionsRequest")) || illegalArgument)
+        return WhyUnsupported;
+    if (s.endedOnPurpose())
+        return WhyEngineGone;
+    return WhyDamaged;
+}
+
+bool isTextDocument(const Reference<frame::XModel> &model)
+{
+    Reference<lang::XServiceInfo> info(model, UNO_QUERY);
+    return info.is() && info->supportsService("com.sun.star.text.TextDocument");
+}
+
+void closeQuietly(const std::shared_ptr<UnoSession> &s, const Reference<frame::XModel> &model)
+{
+    try {
+        if (s->frame().is())
+            s->frame()->setComponent(nullptr, nullptr);
+        Reference<util::XCloseable>(model, UNO_QUERY_THROW)->close(true);
+    } catch (const uno::Exception &e) {
+        qCInfo(lcEngine) << "a document of the wrong kind did not close:" << toQ(e.Message);
+    }
+}
+
+} // namespace
+
+Word::Document loadDocument(const std::shared_ptr<UnoSession> &s, const QString &url, bool asTemplate,
+                            const QString &localPath, int boundMs)
+{
+    if (!localPath.isEmpty())
+        checkLocalFile(localPath);
+
+    rtl::Reference<RefusingInteractionHandler> refuse(new RefusingInteractionHandler);
+    rtl::Reference<LoadWindowWatch> watch(new LoadWindowWatch(s));
+    Reference<awt::XExtendedToolkit> toolkit;
+    const auto args = seq<beans::PropertyValue>({
+        prop("InteractionHandler", uno::Any(Reference<task::XInteractionHandler>(refuse.get()))),
+        prop("AsTemplate", uno::Any(asTemplate)),
+        prop("MacroExecutionMode", uno::Any(sal_Int16(document::MacroExecMode::NEVER_EXECUTE))),
+        prop("UpdateDocMode", uno::Any(sal_Int16(document::UpdateDocMode::NO_UPDATE))),
+        prop("RepairPackage", uno::Any(false)),
+    });
+
+    Reference<frame::XModel> model;
+    QString engineText;
+    bool illegalArgument = false;
+    s->arm(boundMs, true);
+    try {
+        toolkit.set(awt::Toolkit::create(s->context()), UNO_QUERY_THROW);
+        toolkit->addTopWindowListener(Reference<awt::XTopWindowListener>(watch.get()));
+        Reference<frame::XComponentLoader> loader(s->frame(), UNO_QUERY_THROW);
+        model.set(loader->loadComponentFromURL(toOU(url), "_self", 0, args), UNO_QUERY);
+    } catch (const lang::IllegalArgumentException &e) {
+        illegalArgument = true;
+        engineText = toQ(e.Message);
+    } catch (const uno::Exception &e) {
+        engineText = toQ(e.Message);
+    }
+    s->disarm();
+    try {
+        if (toolkit.is() && !s->endedOnPurpose())
+            toolkit->removeTopWindowListener(Reference<awt::XTopWindowListener>(watch.get()));
+    } catch (const uno::Exception &) {
+        // The engine went during the load: the failure below says so.
+    }
+
+    if (model.is() && !s->endedOnPurpose()) {
+        if (isTextDocument(model))
+            return makeDocument(s, model);
+        closeQuietly(s, model);
+        illegalArgument = true;
+        engineText = QStringLiteral("not a text document");
+    }
+    const QString reason = reasonOf(*s, *watch, *refuse, illegalArgument, boundMs);
+    qCWarning(lcEngine).noquote() << "loading" << url << "failed:" << engineText << "| asked:"
+                                  << refuse->requests().join(QLatin1Char(',')) << "| engine messages:"
+                                  << s->profileDir() + QStringLiteral("/engine.log");
+    throw EngineError(plainMessage(reason, localPath));
+}
+
+} // namespace engine::uno

@@ -1,0 +1,16 @@
+#pragma once
+#include "DocumentImpl.h"
+
+namespace engine::uno {
+
+// Loads a document into the session's main window, asking nothing of the user:
+// every question of the engine is answered "no", an engine window that shows
+// up on its own ends the load (the engine is killed: such a window waits for a
+// user who must not be asked), and past boundMs the engine is killed as well.
+// localPath: the file behind url ("" for a new document). Every failure is an
+// EngineError with a plain sentence naming the file; the engine's own text
+// goes to the log.
+Word::Document loadDocument(const std::shared_ptr<UnoSession> &s, const QString &url, bool asTemplate,
+                            const QString &localPath, int boundMs);
+
+} // namespace engine::uno

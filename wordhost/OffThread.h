@@ -1,0 +1,14 @@
+#pragma once
+#include <functional>
+
+namespace wordhost {
+
+// Runs work on a thread of its own and returns when it is done, rethrowing
+// what it threw. Meanwhile this thread keeps handling the program's events
+// except the user's input, which waits until the work is done: windows are
+// painted and timers run, but nothing the user does starts a second piece of
+// work. For calls into the engine that may take long (a load is bounded, but
+// its bound is seconds).
+void RunOffThread(const std::function<void()> &work);
+
+} // namespace wordhost
