@@ -371,9 +371,8 @@ private:
     };
     void RememberOpened();
     void RestartAfterEngineEnded(bool hadDocument);
-    QString OpenForReopen(const QString &path, bool asTemplate);
     ReopenTarget m_reopen;
-    ReopenTarget m_openRequest; // an open the form itself asked for, while it runs
+    ReopenTarget m_openRequest; // the open under way, while it runs
     bool m_engineEndHandling = false;
 
     // ---- bounded loading (qvVaziVuOpen.cpp)

@@ -49,7 +49,7 @@ void TqvWordFormEx::CMShowingChanged()
     IsCMShowingChanged = true;
     // The engine has no task pane window of its own beside the document.
     WordWorkPaneWnd = 0;
-    const QString r = OpenForReopen(FwdfFileFullPath, false);
+    const QString r = wdfWordFileOpen(FwdfFileFullPath, false);
     if (r.isEmpty()) {
         // The window manager draws the title bar active; without a task pane the
         // form is repainted whole.
@@ -143,6 +143,11 @@ void TqvWordFormEx::FormCloseQuery(QObject *, bool &CanClose)
 void TqvWordFormEx::OnEngineEnded()
 {
     qCWarning(lcHost) << "the engine ended while the form was using it";
+    // An open under way is still using the connection (its load may be running
+    // on another thread): it fails by itself, reports it and leaves the form
+    // ready for the next open.
+    if (!m_openRequest.path.isEmpty())
+        return;
     const bool hadDocument = FwdfFileOpened;
     FwdfFileOpened = false;
     IsOverwritable = false;
@@ -151,9 +156,8 @@ void TqvWordFormEx::OnEngineEnded()
     CloseConnection();
     UpdateToolButtons();
     emit engineEnded();
-    // An open under way (its drawing lock is on) reports its own failure; a
-    // closing form has nothing to bring back.
-    if (m_closing || !updatesEnabled() || m_engineEndHandling)
+    // A closing form has nothing to bring back.
+    if (m_closing || m_engineEndHandling)
         return;
     m_engineEndHandling = true;
     QTimer::singleShot(0, this, [this, hadDocument] { RestartAfterEngineEnded(hadDocument); });
@@ -194,22 +198,10 @@ void TqvWordFormEx::RestartAfterEngineEnded(bool hadDocument)
             wdfStartHook();
             return;
         }
-        const QString r = OpenForReopen(target.path, target.asTemplate);
+        const QString r = wdfWordFileOpen(target.path, target.asTemplate);
         if (!r.isEmpty() && FwdfFileOpened)
             WordFileReopened();
     });
-}
-
-QString TqvWordFormEx::OpenForReopen(const QString &path, bool asTemplate)
-{
-    // The form knows which path it asked for, also when the engine names the
-    // result otherwise (a new document from a template has no file yet).
-    m_openRequest = {path, asTemplate};
-    struct Clear {
-        ReopenTarget &r;
-        ~Clear() { r = {}; }
-    } clear{m_openRequest};
-    return wdfWordFileOpen(path, asTemplate);
 }
 
 void TqvWordFormEx::RememberOpened()
