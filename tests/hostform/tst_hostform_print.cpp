@@ -4,6 +4,7 @@
 // print dialog. The default printer is never changed.
 #include "CupsJobs.h"
 #include "ModalAnswerer.h"
+#include "PrintDialogAnswerer.h"
 #include "TestForm.h"
 #include "TextFixture.h"
 #include "engine/EngineError.h"
@@ -11,7 +12,6 @@
 #include "platform/WindowFocus.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
@@ -53,48 +53,6 @@ void typeInto(QSpinBox *box, int value)
     QTest::qWait(200);
 }
 
-// What the form's print dialog offered when it came up.
-struct DialogPreset {
-    int from = -1, to = -1, min = -1, max = -1;
-    QString printer;
-    bool propertiesUsable = true;
-    bool pagesOnly = false;
-};
-
-// Answers the form's print dialog from inside its own event loop, once.
-class PrintDialogAnswerer : public QObject {
-public:
-    using Answer = std::function<void(QPrintDialog *)>;
-    explicit PrintDialogAnswerer(Answer answer) : m_answer(std::move(answer))
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto *d = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
-            if (!d || done || !d->isVisible())
-                return;
-            done = true;
-            m_timer.stop();
-            QTest::qWait(500);
-            preset.from = d->fromPage();
-            preset.to = d->toPage();
-            preset.min = d->minPage();
-            preset.max = d->maxPage();
-            preset.printer = d->findChild<QComboBox *>(QStringLiteral("printers"))->currentText();
-            auto *properties = d->findChild<QPushButton *>(QStringLiteral("properties"));
-            preset.propertiesUsable = properties && properties->isVisible() && properties->isEnabled();
-            preset.pagesOnly = !d->testOption(QAbstractPrintDialog::PrintSelection)
-                && !d->testOption(QAbstractPrintDialog::PrintToFile) && !d->testOption(QAbstractPrintDialog::PrintCurrentPage);
-            m_answer(d);
-        });
-        m_timer.start(100);
-    }
-    bool done = false;
-    DialogPreset preset;
-
-private:
-    Answer m_answer;
-    QTimer m_timer;
-};
-
 // The dialog's queue switched to the next one in its list, as a user picks it.
 void pickNextPrinter(QPrintDialog *d)
 {
@@ -113,11 +71,6 @@ void showOptions(QPrintDialog *d)
             clickOn(b);
             return;
         }
-}
-
-void pressPrint(QPrintDialog *d)
-{
-    clickOn(d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok));
 }
 
 QList<int> completedJobsAfter(int before, int count)
@@ -336,7 +289,7 @@ private slots:
             typeInto(d->findChild<QSpinBox *>(QStringLiteral("to")), 3);
             typeInto(d->findChild<QSpinBox *>(QStringLiteral("from")), 2);
             typeInto(d->findChild<QSpinBox *>(QStringLiteral("copies")), 2);
-            pressPrint(d);
+            PrintDialogAnswerer::pressPrint(d);
         });
         clickOn(f.btnPrint);
         const QList<int> jobs = completedJobsAfter(before, 1);
