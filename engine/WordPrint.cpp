@@ -88,6 +88,9 @@ QString Word::Document::PrinterName() const
 void Word::Document::setPrinterName(const QString &name) const
 {
     const auto &doc = impl(*this);
+    // Setting the printer again makes the engine set up the printer anew.
+    if (PrinterName() == name)
+        return;
     guarded([&] {
         Reference<view::XPrintable> printable(doc.model, UNO_QUERY_THROW);
         Reference<util::XModifiable> modifiable(doc.model, UNO_QUERY_THROW);

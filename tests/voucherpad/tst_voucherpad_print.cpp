@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace testsupport;
@@ -64,8 +65,9 @@ private slots:
             QCOMPARE(answer.preset.printer, FirstQueue);
             QCOMPARE(job(jobs[0]).queue, FirstQueue);
             QCOMPARE(documentPages(jobs[0]), 1);
-            const QString text = documentText(jobs[0]);
-            QVERIFY2(text.contains(subscriber), qPrintable(text));
+            // The drawing's captions are letter-spaced: the text comes out with blanks.
+            const QString text = documentText(jobs[0]).remove(QRegularExpression(QStringLiteral("\\s")));
+            QVERIFY2(text.contains(QString(subscriber).remove(QLatin1Char(' '))), qPrintable(text));
             QVERIFY2(text.contains(QStringLiteral("払込取扱票")) == drawing, qPrintable(text));
             QVERIFY2(text.contains(QStringLiteral("振替払込請求書兼受領証")) == drawing, qPrintable(text));
             QCOMPARE(form.wdfHeaderFooterPrint(), drawing);
