@@ -104,6 +104,12 @@ public:
     bool ScreenUpdating() const { return m_screenLocked.isNull(); }
     void setScreenUpdating(bool on);
     // ---- end of screen updating
+    // ---- printing (WordPrint.cpp): Word's active printer is the queue the
+    // active document prints on; FilePrintSetup makes Printer that queue and
+    // never touches the system's default printer (DoNotSetAsSysDefault is the
+    // only way this layer offers). EngineError for a queue the engine lacks.
+    QString ActivePrinter() const;
+    void FilePrintSetup(const QString &Printer, bool DoNotSetAsSysDefault = true);
 
     // The engine's main window (an X window id) and process.
     std::uint64_t MainWindowId() const;

@@ -14,6 +14,7 @@ class Bookmarks;
 class Range;
 class Window;
 class Tables; // WordTables.h
+struct PrintOutOptions; // WordPrint.h
 
 // Word's SaveChanges values for Close.
 enum WdSaveOptions { wdDoNotSaveChanges = 0, wdSaveChanges = -1, wdPromptToSaveChanges = -2 };
@@ -57,6 +58,20 @@ public:
     // The whole main text.
     Word::Range Content() const;
     Word::Window ActiveWindow() const;
+    // ---- printing (WordPrint.h)
+    // Prints on the document's printer and returns once the job has been handed
+    // to the queue, so that a close right after it cannot lose the job. Copies
+    // and collation go to the queue with the job.
+    void PrintOut(const PrintOutOptions &options) const;
+    // The queue the document prints on.
+    QString PrinterName() const;
+    // Sets the queue the document prints on, keeping its modified flag; an
+    // EngineError when the engine does not know the queue (it would silently
+    // take its default printer instead).
+    void setPrinterName(const QString &name) const;
+    // The titles of the engine's undo steps, the newest first: what an undo
+    // would take back, for checks that an operation left the history alone.
+    QStringList UndoActionTitles() const;
 
     struct Impl;
     std::shared_ptr<Impl> d;

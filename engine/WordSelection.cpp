@@ -115,6 +115,12 @@ int Word::Selection::Information(int type) const
             auto vc = v.cursor();
             return tableInformation(vc->getStart(), vc->getEnd(), type);
         });
+    if (type == wdNumberOfPagesInDocument)
+        // The view's own count, from the layout the user sees.
+        return guarded([&] {
+            Reference<beans::XPropertySet> view(v.live(), UNO_QUERY_THROW);
+            return int(view->getPropertyValue("PageCount").get<sal_Int32>());
+        });
     if (type != wdActiveEndPageNumber)
         throw EngineError(QStringLiteral("この情報は得られません．"));
     return guarded([&] { return int(pages(v)->getPage()); });

@@ -18,6 +18,7 @@ enum WdBreakType { wdSectionBreakNextPage = 2, wdSectionBreakContinuous = 3, wdP
 // Word's Selection.Information items this layer knows.
 enum WdInformation {
     wdActiveEndPageNumber = 3,
+    wdNumberOfPagesInDocument = 4,
     // Table items (WordTables.cpp): wdWithInTable gives wdTrue or 0; the row and
     // column numbers are those of the cell at the start or end, -1 outside any table.
     wdWithInTable = 12,

@@ -172,7 +172,7 @@ Word::Selection Word::Window::Selection() const
 Word::Dialog Word::Dialogs::Item(int id) const
 {
     impl(d);
-    if (id != wdDialogViewZoom)
+    if (id != wdDialogViewZoom && id != wdDialogFilePrint)
         throw EngineError(QStringLiteral("このダイアログは使えません．"));
     Word::Dialog dlg;
     dlg.d = d;
@@ -192,6 +192,8 @@ void Word::Dialog::setZoomPercent(int percent)
 
 void Word::Dialog::Execute()
 {
+    if (id != wdDialogViewZoom)
+        throw EngineError(QStringLiteral("このダイアログは使えません．"));
     zoomTo(impl(d), ZoomPercent());
 }
 

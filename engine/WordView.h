@@ -17,9 +17,9 @@ enum WdViewType {
 };
 // Word's Zoom.PageFit values.
 enum WdPageFit { wdPageFitNone = 0, wdPageFitFullPage = 1, wdPageFitBestFit = 2, wdPageFitTextFit = 3 };
-// The built-in dialog this layer knows: the zoom dialog, used only to apply a
-// percentage without showing it.
-enum WdWordDialog { wdDialogViewZoom = 577 };
+// The built-in dialogs this layer knows: the zoom dialog, used only to apply a
+// percentage without showing it, and the engine's own print dialog.
+enum WdWordDialog { wdDialogFilePrint = 88, wdDialogViewZoom = 577 };
 
 class Selection;
 struct ViewImpl;
@@ -64,6 +64,11 @@ public:
     int ZoomPercent() const;
     void setZoomPercent(int percent);
     void Execute();
+    // The print dialog shown modally inside the engine for the document; returns
+    // once it has closed: -1 when it came up and closed, 0 when it did not come
+    // up within a few seconds. Which button closed it is not reported by the
+    // engine. Other dialogs are never shown: EngineError.
+    int Show(int TimeOut = 0);
 
     std::shared_ptr<ViewImpl> d;
     int id = 0;

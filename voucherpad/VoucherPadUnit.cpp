@@ -215,6 +215,12 @@ void TqvWordFormEx2::btnFileSaveClick(QObject *Sender)
     TqvWordFormEx::btnFileSaveClick(Sender);
 }
 
+void TqvWordFormEx2::btnPrintClick(QObject *Sender)
+{
+    FwdfHeaderFooterPrint = CheckBox1->isChecked();
+    TqvWordFormEx::btnPrintClick(Sender);
+}
+
 void TqvWordFormEx2::PutDefaults()
 {
     Edit1->setText(QStringLiteral("31500"));

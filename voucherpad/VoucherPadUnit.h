@@ -45,6 +45,9 @@ public:
     void Edit1KeyPress(QObject *Sender, QChar &Key);
     // Offers the day's dated name for the transfer form.
     void btnFileSaveClick(QObject *Sender) override;
+    // Prints with the form's drawing when CheckBox1 is ticked: pre-printed
+    // forms take the values only.
+    void btnPrintClick(QObject *Sender) override;
 
 protected:
     void FormActivate(QObject *Sender) override;

@@ -142,6 +142,7 @@ void TqvWordFormEx::BuildControls()
     auto bind = [this](TSpeedButton *b, void (TqvWordFormEx::*handler)(QObject *)) {
         connect(b, &QToolButton::clicked, this, [this, b, handler] { RunGuarded([&] { (this->*handler)(b); }); });
     };
+    bind(btnPrint, &TqvWordFormEx::btnPrintClick);
     bind(btnFileOpen, &TqvWordFormEx::btnFileOpenClick);
     bind(btnOverWrite, &TqvWordFormEx::btnOverWriteClick);
     bind(btnFileSave, &TqvWordFormEx::btnFileSaveClick);

@@ -198,8 +198,35 @@ public:
     // FileExt when its extension does not contain "." + FileExt.
     static QString SaveTargetPath(const QString &SavePath, const QString &FileExt);
 
+    // ---- printing (qvVaziVuPrint*.cpp)
+    // Pages FirstPage to LastPage (either order) in ACopies copies on the
+    // printer wdfPrinterNo of the system's queues; without HeaderPrintFlg the
+    // first section's primary header is left out of the print and the document
+    // stays exactly as it was. A printer number outside the list raises before
+    // anything is printed; errors of the print itself are not reported.
+    void wdfWordPrintOut(int FirstPage, int LastPage, int ACopies, bool CollateFlag, bool HeaderPrintFlg);
+    // The engine's own print dialog for the document, on wdfPrinterNo; returns
+    // after it has closed: true when it came up and closed, false when it did
+    // not come up (or there is no document). A printer chosen in it becomes
+    // wdfPrinterNo.
+    bool wdfWordShowPrintDialog();
+    void PrintDialog1Show(QObject *Sender);
+    void PrintDialog1Close(QObject *Sender);
+    // The Collate a print passes: CollateFlag only for several copies of
+    // several pages, else true.
+    static bool PrintCollate(int FirstPage, int LastPage, int ACopies, bool CollateFlag);
+    // The index of the queue ActivePrinter names: the queue of exactly that
+    // name, else the first whose name occurs in it; Current when none does.
+    static int PrinterIndexOf(const QStringList &Printers, const QString &ActivePrinter, int Current);
+    // The system's queues, in the order the system reports them.
+    static QStringList PrinterNames();
+
 protected:
     void RepaintWordWindow();
+    // The queue at wdfPrinterNo; a clear error when the number is outside the list.
+    QString PrinterNameOf(int PrinterNo) const;
+    // wdfPrinterNo follows the engine's active printer.
+    void SyncPrinterNo();
 
 public:
 

@@ -15,6 +15,7 @@ public:
     using TqvWordFormEx::FwdfFileOpened;
     using TqvWordFormEx::FwdfWordVersionNo;
     using TqvWordFormEx::IsCMShowingChanged;
+    using TqvWordFormEx::IsShowWordPrintDialog;
     using TqvWordFormEx::OldWordPositionFlag;
     using TqvWordFormEx::Position;
     using TqvWordFormEx::RunGuarded;

@@ -90,7 +90,7 @@ void writeFivePages(const QString &path)
         standard->setPropertyValue("HeaderIsOn", Any(true));
         Reference<text::XText> header;
         standard->getPropertyValue("HeaderText") >>= header;
-        header->setString("見出し {氏名}");
+        header->setString(toOU(QStringLiteral("見出し {氏名}")));
 
         append(body, QStringLiteral("頁1"));
         paragraph(body);

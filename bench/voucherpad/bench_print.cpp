@@ -1,0 +1,159 @@
+// A one-page print of the filled transfer form on a CUPS queue, from the click
+// on the print button (its dialog confirmed at once) to the job completed in
+// CUPS, with the form's drawing and without it; against a python-uno script
+// printing the same filled document on an engine of its own, timed from its print
+// call to the same completed job.
+//
+//   voucherpad_bench_print [runs] [gap ms]
+#include "Application.h"
+#include "CupsJobs.h"
+#include "PythonPeer.h"
+#include "Unit1.h"
+#include "VoucherPadUnit.h"
+#include "engine/EngineProfile.h"
+
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QPrintDialog>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace voucherpad;
+using benchsupport::median;
+
+namespace {
+
+constexpr int Warmup = 1;
+
+void pause(int ms)
+{
+    QDeadlineTimer d(ms);
+    while (!d.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+}
+
+bool waitFor(const std::function<bool()> &pred, int ms)
+{
+    QDeadlineTimer d(ms);
+    while (!pred()) {
+        if (d.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    wordhost::TApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("voucherpad_bench_print"));
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int gapMs = argc > 2 ? std::max(0, atoi(argv[2])) : 500;
+    if (!cupsjobs::queuesReady()) {
+        fprintf(stderr, "the print queues are missing: source scripts/printing.sh\n");
+        return 1;
+    }
+    const QString queue = cupsjobs::FirstQueue;
+    QTemporaryDir work;
+    const QString filled = work.filePath(QStringLiteral("帳票入力の例.doc"));
+
+    std::vector<double> withDrawing, valuesOnly, printOutOnly;
+    bool oursVerified = true;
+    {
+        TForm1 launcher;
+        launcher.show();
+        auto *form = new TqvWordFormEx2(&launcher);
+        form->setWdfFileFullPath(QStringLiteral("帳票入力の例.doc"));
+        form->show();
+        if (!waitFor([&] { return !form->Edit8->text().isEmpty() && form->wdfGetTextBoxText(4) == form->Edit2->text(); }, 120000)) {
+            fprintf(stderr, "the form did not fill the template\n");
+            return 1;
+        }
+        form->setWdfPrinterNo(int(form->PrinterNames().indexOf(queue)));
+        pause(1000);
+        // The dialog is confirmed the moment it shows.
+        QTimer confirm;
+        QObject::connect(&confirm, &QTimer::timeout, [] {
+            if (auto *d = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()); d && d->isVisible())
+                d->accept();
+        });
+        confirm.start(1);
+        for (const bool drawing : {true, false}) {
+            form->CheckBox1->setChecked(drawing);
+            for (int i = 0; i < Warmup + runs; ++i) {
+                const int before = cupsjobs::lastJobId();
+                pause(gapMs);
+                QElapsedTimer t;
+                t.start();
+                form->btnPrintClick(form->btnPrint);
+                QList<int> jobs;
+                const bool done = waitFor([&] {
+                    jobs = cupsjobs::jobsAfter(before);
+                    return !jobs.isEmpty() && cupsjobs::job(jobs[0]).state == QLatin1String("completed");
+                }, 60000);
+                const double ms = double(t.nsecsElapsed()) / 1e6;
+                if (!done) {
+                    fprintf(stderr, "the job did not complete\n");
+                    return 1;
+                }
+                if (i >= Warmup)
+                    (drawing ? withDrawing : valuesOnly).push_back(ms);
+                if (i == Warmup + runs - 1)
+                    oursVerified = oursVerified
+                        && cupsjobs::documentText(jobs[0]).remove(QRegularExpression(QStringLiteral("\\s"))).contains(QStringLiteral("払込取扱票")) == drawing
+                        && form->wdfWordDoc()->Saved();
+            }
+        }
+        // The print method alone, without the dialog: what the button adds around it.
+        form->CheckBox1->setChecked(true);
+        for (int i = 0; i < Warmup + runs; ++i) {
+            const int before = cupsjobs::lastJobId();
+            pause(gapMs);
+            QElapsedTimer t;
+            t.start();
+            form->wdfWordPrintOut(1, 1, 1, true, true);
+            QList<int> jobs;
+            waitFor([&] {
+                jobs = cupsjobs::jobsAfter(before);
+                return !jobs.isEmpty() && cupsjobs::job(jobs[0]).state == QLatin1String("completed");
+            }, 60000);
+            if (i >= Warmup)
+                printOutOnly.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        // The peer prints the same filled form.
+        form->wdfWordDoc()->document().SaveCopyAs(filled);
+        form->close();
+        delete form;
+    }
+
+    const benchsupport::PeerResult peer = benchsupport::runPythonPeer(QStringLiteral(VOUCHERPAD_BENCH_DIR "/print.py"),
+        {QStringLiteral("--document"), filled, QStringLiteral("--profile"), engine::preparedProfileDir(),
+         QStringLiteral("--queue"), queue, QStringLiteral("--runs"), QString::number(runs),
+         QStringLiteral("--warmup"), QString::number(Warmup), QStringLiteral("--gap-ms"), QString::number(gapMs)});
+    if (!peer.ran) {
+        fprintf(stderr, "the python-uno side failed\n");
+        return 1;
+    }
+    const double a = median(withDrawing), b = median(valuesOnly), c = median(peer.samples);
+    printf("One-page print of the transfer form on CUPS queue %s, click to completed job, %d prints after %d warm-up\n",
+           qPrintable(queue), runs, Warmup);
+    printf("%-44s %8.1f ms   %s\n", "VoucherPad 印刷, with the drawing", a, oursVerified ? "verified" : "NOT VERIFIED");
+    printf("%-44s %8.1f ms\n", "VoucherPad 印刷, values only (hidden copy)", b);
+    printf("%-44s %8.1f ms\n", "wdfWordPrintOut alone, with the drawing", median(printOutOnly));
+    printf("%-44s %8.1f ms   %s\n", "python-uno print(Wait=True)", c, peer.verified ? "verified" : "NOT VERIFIED");
+    printf("%-44s %10.2f\n", "ratio with the drawing / python-uno", a / c);
+    printf("%-44s %10.2f\n", "ratio values only / python-uno", b / c);
+    return oursVerified && peer.verified ? 0 : 1;
+}

@@ -1,0 +1,385 @@
+// Printing on real CUPS queues: the page range, copies and collation that reach
+// the job, the chosen queue, the print dialog as a user answers it, the print
+// without the page header that leaves the document alone, and the engine's own
+// print dialog. The default printer is never changed.
+#include "CupsJobs.h"
+#include "ModalAnswerer.h"
+#include "PrintDialogAnswerer.h"
+#include "TestForm.h"
+#include "TextFixture.h"
+#include "engine/EngineError.h"
+#include "engine/WordApplication.h"
+#include "platform/WindowFocus.h"
+
+#include <QComboBox>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace testsupport;
+using namespace cupsjobs;
+using namespace wordhost;
+
+namespace {
+
+void xdotool(const QStringList &args)
+{
+    QProcess::execute(QStringLiteral("xdotool"), args);
+}
+
+void clickOn(QWidget *w)
+{
+    const QPoint c = w->mapToGlobal(w->rect().center());
+    xdotool({QStringLiteral("mousemove"), QString::number(c.x()), QString::number(c.y()), QStringLiteral("click"), QStringLiteral("1")});
+    QTest::qWait(300);
+}
+
+void key(const QString &k)
+{
+    xdotool({QStringLiteral("key"), k});
+    QTest::qWait(200);
+}
+
+// Replaces a spin box's number as a user does: click, select all, type.
+void typeInto(QSpinBox *box, int value)
+{
+    clickOn(box);
+    key(QStringLiteral("ctrl+a"));
+    xdotool({QStringLiteral("type"), QString::number(value)});
+    QTest::qWait(200);
+}
+
+// The dialog's queue switched to the next one in its list, as a user picks it.
+void pickNextPrinter(QPrintDialog *d)
+{
+    clickOn(d->findChild<QComboBox *>(QStringLiteral("printers")));
+    key(QStringLiteral("Down"));
+    key(QStringLiteral("Return"));
+}
+
+// Opens the dialog's options part, where the range and the copies are.
+void showOptions(QPrintDialog *d)
+{
+    if (d->findChild<QSpinBox *>(QStringLiteral("copies"))->isVisible())
+        return;
+    for (QPushButton *b : d->findChildren<QPushButton *>())
+        if (b->text().contains(QStringLiteral(">>")) && b->isVisible()) {
+            clickOn(b);
+            return;
+        }
+}
+
+QList<int> completedJobsAfter(int before, int count)
+{
+    QList<int> jobs;
+    waitUntil([&] { return (jobs = jobsAfter(before)).size() >= count; }, 20000);
+    for (int id : jobs)
+        waitCompleted(id, 20000);
+    return jobs;
+}
+
+} // namespace
+
+class HostFormPrint : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString m_five;
+    QString m_default;
+    int m_first = -1, m_second = -1;
+
+    QString fivePages()
+    {
+        const QString p = m_dir.filePath(QStringLiteral("五頁-%1.odt").arg(QDateTime::currentMSecsSinceEpoch()));
+        QFile::copy(m_five, p);
+        return p;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!queuesReady())
+            QSKIP("the print queues PDF and PDF2 are missing: source scripts/printing.sh");
+        m_five = m_dir.filePath(QStringLiteral("五頁.odt"));
+        textfixture::writeFivePages(m_five);
+        m_default = defaultPrinter();
+        const QStringList printers = TqvWordFormEx::PrinterNames();
+        m_first = printers.indexOf(FirstQueue);
+        m_second = printers.indexOf(SecondQueue);
+        QVERIFY(m_first >= 0 && m_second >= 0);
+    }
+    void cleanup()
+    {
+        QCOMPARE(defaultPrinter(), m_default);
+        QVERIFY(waitUntil([] { return enginePids().isEmpty(); }, 15000));
+    }
+
+    void collateAndPrinterRules()
+    {
+        // Collate is the caller's only for several copies of several pages.
+        struct { int first, last, copies; bool flag, collate; } cases[] = {
+            {1, 1, 3, false, true}, {3, 2, 2, false, true}, {2, 3, 1, false, true},
+            {2, 3, 2, false, false}, {2, 3, 2, true, true}, {1, 5, 0, false, true},
+        };
+        for (const auto &c : cases)
+            QCOMPARE(TqvWordFormEx::PrintCollate(c.first, c.last, c.copies, c.flag), c.collate);
+        // The queue of exactly that name wins over one whose name lies inside it.
+        const QStringList queues{QStringLiteral("PDF"), QStringLiteral("PDF2"), QStringLiteral("Office")};
+        QCOMPARE(TqvWordFormEx::PrinterIndexOf(queues, QStringLiteral("PDF2"), 0), 1);
+        QCOMPARE(TqvWordFormEx::PrinterIndexOf(queues, QStringLiteral("pdf2"), 0), 1);
+        QCOMPARE(TqvWordFormEx::PrinterIndexOf(queues, QStringLiteral("Office on Ne01:"), 0), 2);
+        QCOMPARE(TqvWordFormEx::PrinterIndexOf(queues, QStringLiteral("PDF2 or Office"), 2), 0);
+        QCOMPARE(TqvWordFormEx::PrinterIndexOf(queues, QStringLiteral("Elsewhere"), 2), 2);
+    }
+
+    void rangesCopiesAndCollationReachTheJob()
+    {
+        TestForm f;
+        f.setWdfFileFullPath(fivePages());
+        QVERIFY(f.showAndWait());
+        QVERIFY(f.FwdfFileOpened);
+        f.setWdfPrinterNo(m_second);
+        struct Case {
+            int first, last, copies;
+            bool flag;
+            QStringList pages; // the pages the job carries, empty for no job
+            bool collate;
+        } cases[] = {
+            {1, 5, 1, true, {"頁1", "頁2", "頁3", "頁4", "頁5"}, true},
+            {3, 2, 2, false, {"頁2", "頁3"}, true},
+            {2, 3, 2, false, {"頁2", "頁3"}, false},
+            {4, 4, 3, false, {"頁4"}, true},
+            {4, 9, 1, true, {"頁4", "頁5"}, true},
+            {6, 9, 1, true, {}, true}, // past the last page: nothing
+        };
+        for (const Case &c : cases) {
+            const int before = lastJobId();
+            f.wdfWordPrintOut(c.first, c.last, c.copies, c.flag, true);
+            QCOMPARE(f.wdfPrinterNo(), m_second);
+            if (c.pages.isEmpty()) {
+                QTest::qWait(1500);
+                QVERIFY(jobsAfter(before).isEmpty());
+                continue;
+            }
+            const QList<int> jobs = completedJobsAfter(before, 1);
+            QCOMPARE(jobs.size(), 1);
+            const Job j = job(jobs[0]);
+            QCOMPARE(j.queue, SecondQueue);
+            QCOMPARE(j.state, QStringLiteral("completed"));
+            QCOMPARE(j.copies, c.copies);
+            QCOMPARE(j.collate, c.collate);
+            QCOMPARE(documentPages(j.id), c.pages.size());
+            const QString text = documentText(j.id);
+            for (int p = 1; p <= 5; ++p) {
+                const QString page = QStringLiteral("頁%1").arg(p);
+                QVERIFY2(text.contains(page) == c.pages.contains(page), qPrintable(page + QStringLiteral(" in ") + text));
+            }
+        }
+        QVERIFY(f.wdfWordDoc()->Saved());
+        QVERIFY(f.close());
+    }
+
+    void withoutTheHeaderTheDocumentStaysAsItWas()
+    {
+        TestForm f;
+        f.setWdfFileFullPath(fivePages());
+        QVERIFY(f.showAndWait());
+        f.setWdfPrinterNo(m_first);
+        // An edit of the user's own: the document is modified and has undo steps.
+        f.wdfReplaceString(QStringLiteral("頁3"), QStringLiteral("第三頁"));
+        auto doc = f.wdfWordDoc()->document();
+        const QStringList undo = doc.UndoActionTitles();
+        QVERIFY(!undo.isEmpty());
+        QVERIFY(!doc.Saved());
+
+        const auto printed = [&](bool header) {
+            const int before = lastJobId();
+            f.wdfWordPrintOut(1, 5, 1, true, header);
+            const QList<int> jobs = completedJobsAfter(before, 1);
+            return jobs.size() == 1 ? documentText(jobs[0]) : QStringLiteral("<no job>");
+        };
+        const QString without = printed(false);
+        QVERIFY2(without.contains(QStringLiteral("第三頁")) && without.contains(QStringLiteral("頁5")), qPrintable(without));
+        QVERIFY2(!without.contains(QStringLiteral("見出し")), qPrintable(without));
+        QCOMPARE(doc.UndoActionTitles(), undo);
+        QVERIFY(!doc.Saved());
+        // The header is still there: the next print with it shows it.
+        const QString with = printed(true);
+        QVERIFY2(with.count(QStringLiteral("見出し")) == 5 && with.contains(QStringLiteral("第三頁")), qPrintable(with));
+        QCOMPARE(doc.UndoActionTitles(), undo);
+
+        // A print the engine refuses (no copies) prints nothing and changes nothing.
+        doc.setSaved(true);
+        const int before = lastJobId();
+        f.wdfWordPrintOut(1, 2, 0, true, false);
+        QTest::qWait(1500);
+        QVERIFY(jobsAfter(before).isEmpty());
+        QVERIFY(doc.Saved());
+        QCOMPARE(doc.UndoActionTitles(), undo);
+        QVERIFY(f.updatesEnabled());
+
+        ModalAnswerer answer([](int, const SeenDialog &) { return QStringLiteral("OK"); });
+        QVERIFY(f.close());
+        QVERIFY(answer.seen.isEmpty());
+    }
+
+    void aPrinterOutsideTheListIsRefusedBeforeAnything()
+    {
+        TestForm f;
+        f.setWdfFileFullPath(fivePages());
+        QVERIFY(f.showAndWait());
+        for (int bad : {-1, int(TqvWordFormEx::PrinterNames().size())}) {
+            f.setWdfPrinterNo(bad);
+            const int before = lastJobId();
+            QString message;
+            try {
+                f.wdfWordPrintOut(1, 1, 1, true, false);
+            } catch (const engine::EngineError &e) {
+                message = e.message();
+            }
+            QVERIFY2(message.startsWith(QStringLiteral("印刷するプリンタ")) && message.endsWith(QStringLiteral("．　　")),
+                     qPrintable(message));
+            try {
+                f.wdfWordShowPrintDialog();
+                QFAIL("the engine's dialog came up for a printer outside the list");
+            } catch (const engine::EngineError &) {
+            }
+            QVERIFY(f.updatesEnabled());
+            QVERIFY(f.isEnabled());
+            QTest::qWait(1000);
+            QVERIFY(jobsAfter(before).isEmpty());
+            QCOMPARE(f.wdfPrinterNo(), bad);
+        }
+        QVERIFY(f.close());
+    }
+
+    void withoutADocumentNothingHappens()
+    {
+        TestForm f;
+        QVERIFY(f.showAndWait());
+        QVERIFY(!f.FwdfFileOpened);
+        f.setWdfPrinterNo(-7);
+        const int before = lastJobId();
+        PrintDialogAnswerer answer([](QPrintDialog *d) { d->reject(); });
+        f.btnPrintClick(f.btnPrint);
+        f.wdfWordPrintOut(1, 1, 1, true, true);
+        QVERIFY(!f.wdfWordShowPrintDialog());
+        QTest::qWait(1000);
+        QVERIFY(!answer.done);
+        QCOMPARE(f.wdfPrinterNo(), -7);
+        QVERIFY(jobsAfter(before).isEmpty());
+        QVERIFY(f.close());
+    }
+
+    void theDialogPrintsARangeOnTheQueueTheUserPicks()
+    {
+        TestForm f;
+        f.setWdfFileFullPath(fivePages());
+        QVERIFY(f.showAndWait());
+        f.setWdfPrinterNo(m_first);
+        f.wdfJumpPage(2);
+        const int before = lastJobId();
+        PrintDialogAnswerer answer([](QPrintDialog *d) {
+            pickNextPrinter(d);
+            showOptions(d);
+            clickOn(d->findChild<QRadioButton *>(QStringLiteral("printRange")));
+            typeInto(d->findChild<QSpinBox *>(QStringLiteral("to")), 3);
+            typeInto(d->findChild<QSpinBox *>(QStringLiteral("from")), 2);
+            typeInto(d->findChild<QSpinBox *>(QStringLiteral("copies")), 2);
+            PrintDialogAnswerer::pressPrint(d);
+        });
+        clickOn(f.btnPrint);
+        const QList<int> jobs = completedJobsAfter(before, 1);
+        QVERIFY(answer.done);
+        QCOMPARE(answer.preset.from, 2);
+        QCOMPARE(answer.preset.to, 2);
+        QCOMPARE(answer.preset.min, 1);
+        QCOMPARE(answer.preset.max, 5);
+        QCOMPARE(answer.preset.printer, FirstQueue);
+        QVERIFY(!answer.preset.propertiesUsable);
+        QVERIFY(answer.preset.pagesOnly);
+        QCOMPARE(jobs.size(), 1);
+        const Job j = job(jobs[0]);
+        QCOMPARE(j.queue, SecondQueue);
+        QCOMPARE(j.copies, 2);
+        QVERIFY(j.collate); // the button always passes collated copies
+        QCOMPARE(documentPages(j.id), 2);
+        const QString text = documentText(j.id);
+        QVERIFY2(text.contains(QStringLiteral("頁2")) && text.contains(QStringLiteral("頁3")) && !text.contains(QStringLiteral("頁4")),
+                 qPrintable(text));
+        QCOMPARE(f.wdfPrinterNo(), m_second);
+        QVERIFY(MouseHookHandle != 0 && KeyboardHookHandle != 0);
+        QVERIFY(f.close());
+    }
+
+    void cancellingKeepsThePickedQueueAndPrintsNothing()
+    {
+        TestForm f;
+        f.setWdfFileFullPath(fivePages());
+        QVERIFY(f.showAndWait());
+        f.setWdfPrinterNo(m_first);
+        const int before = lastJobId();
+        PrintDialogAnswerer answer([](QPrintDialog *d) {
+            pickNextPrinter(d);
+            QVERIFY(MouseHookHandle == 0 && KeyboardHookHandle != 0);
+            key(QStringLiteral("Escape"));
+        });
+        clickOn(f.btnPrint);
+        QVERIFY(waitUntil([&] { return answer.done && !QApplication::activeModalWidget(); }, 20000));
+        QCOMPARE(f.wdfPrinterNo(), m_second);
+        QVERIFY(MouseHookHandle != 0 && KeyboardHookHandle != 0);
+        QTest::qWait(1500);
+        QVERIFY(jobsAfter(before).isEmpty());
+        QVERIFY(f.close());
+    }
+
+    void theEnginesOwnDialog_data()
+    {
+        QTest::addColumn<QString>("level");
+        QTest::newRow("shortcut") << QStringLiteral("11.0");
+        QTest::newRow("dialogs") << QStringLiteral("16.0");
+    }
+    void theEnginesOwnDialog()
+    {
+        QFETCH(QString, level);
+        const QString reported = engine::TWordApplication::reportedVersion();
+        engine::TWordApplication::setReportedVersion(level);
+        const auto restore = qScopeGuard([&] { engine::TWordApplication::setReportedVersion(reported); });
+        TestForm f;
+        f.setWdfFileFullPath(fivePages());
+        QVERIFY(f.showAndWait());
+        QCOMPARE(f.FwdfWordVersionNo, level == QLatin1String("11.0") ? 11 : 16);
+        f.setWdfPrinterNo(m_second);
+        const int before = lastJobId();
+        bool sawDisabled = false, sawFlag = false, sawKeysOff = true;
+        QTimer user;
+        connect(&user, &QTimer::timeout, &f, [&] {
+            if (!WordDialogShown || WordDialogWnd == 0)
+                return;
+            user.stop();
+            sawDisabled = !f.isEnabled();
+            sawFlag = f.IsShowWordPrintDialog;
+            sawKeysOff = MouseHookHandle == 0;
+            // The user closes the dialog, which has the keyboard.
+            waitUntil([] { return platform::focusedWindow() == WordDialogWnd; }, 5000);
+            key(QStringLiteral("Escape"));
+        });
+        user.start(100);
+        QVERIFY(f.wdfWordShowPrintDialog());
+        QVERIFY(sawDisabled && sawFlag && sawKeysOff);
+        QVERIFY(!f.IsShowWordPrintDialog);
+        QVERIFY(!WordDialogShown);
+        QVERIFY(f.isEnabled());
+        QCOMPARE(f.wdfPrinterNo(), m_second);
+        QTest::qWait(1000);
+        QVERIFY(jobsAfter(before).isEmpty());
+        QVERIFY(f.wdfWordDoc()->Saved());
+        QVERIFY(f.close());
+    }
+};
+
+QTEST_MAIN(HostFormPrint)
+#include "tst_hostform_print.moc"

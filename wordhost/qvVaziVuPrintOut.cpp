@@ -1,0 +1,150 @@
+// Printing through the engine: the print itself, the engine's own print
+// dialog, and the form's printer number following the engine's printer.
+#include "qvVaziVu.h"
+#include "HostLog.h"
+#include "Messages.h"
+#include "engine/EngineError.h"
+#include "engine/WordPrint.h"
+#include "engine/WordSelection.h"
+#include "engine/WordView.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QPrinterInfo>
+#include <QScopeGuard>
+#include <QThread>
+
+#include <optional>
+
+namespace wordhost {
+
+QStringList TqvWordFormEx::PrinterNames()
+{
+    return QPrinterInfo::availablePrinterNames();
+}
+
+bool TqvWordFormEx::PrintCollate(int FirstPage, int LastPage, int ACopies, bool CollateFlag)
+{
+    return LastPage - FirstPage > 0 && ACopies > 1 ? CollateFlag : true;
+}
+
+int TqvWordFormEx::PrinterIndexOf(const QStringList &Printers, const QString &ActivePrinter, int Current)
+{
+    // An exact name first: one queue's name may lie inside another's ("PDF" in
+    // "PDF2"), and the first of those in the list is not the one meant.
+    for (int i = 0; i < Printers.size(); ++i)
+        if (Printers[i].compare(ActivePrinter, Qt::CaseInsensitive) == 0)
+            return i;
+    for (int i = 0; i < Printers.size(); ++i)
+        if (!Printers[i].isEmpty() && ActivePrinter.contains(Printers[i]))
+            return i;
+    return Current;
+}
+
+QString TqvWordFormEx::PrinterNameOf(int PrinterNo) const
+{
+    const QStringList printers = PrinterNames();
+    if (PrinterNo < 0 || PrinterNo >= printers.size())
+        throw engine::EngineError(printers.isEmpty() ? QStringLiteral("プリンタがありません．　　")
+                                                     : QStringLiteral("印刷するプリンタ（%1 番）がありません．　　").arg(PrinterNo));
+    return printers[PrinterNo];
+}
+
+void TqvWordFormEx::SyncPrinterNo()
+{
+    try {
+        FwdfPrinterNo = PrinterIndexOf(PrinterNames(), FwdfWordApp->ActivePrinter(), FwdfPrinterNo);
+    } catch (const std::exception &e) {
+        qCWarning(lcHost) << "the engine's printer could not be read:" << MessageOf(e);
+    }
+}
+
+void TqvWordFormEx::wdfWordPrintOut(int FirstPage, int LastPage, int ACopies, bool CollateFlag, bool HeaderPrintFlg)
+{
+    if (!FwdfFileOpened)
+        return;
+    const int Total = FwdfWordApp->Selection().Information(engine::Word::wdNumberOfPagesInDocument);
+    const int Low = std::min(FirstPage, LastPage);
+    const int High = std::max(FirstPage, LastPage);
+    const bool Collate = PrintCollate(FirstPage, LastPage, ACopies, CollateFlag);
+    if (Low <= Total) {
+        const QString Name = PrinterNameOf(FwdfPrinterNo);
+        setUpdatesEnabled(false);
+        const auto unlock = qScopeGuard([this] {
+            setUpdatesEnabled(true);
+            RepaintWordWindow();
+        });
+        FwdfWordApp->FilePrintSetup(Name, true);
+        engine::Word::Document Doc = FwdfWordDoc->document();
+        // Without the header a hidden copy is printed: the document itself is
+        // never changed, so nothing has to be put back, also when the print fails.
+        std::optional<engine::Word::PrintCopy> Copy;
+        if (!HeaderPrintFlg) {
+            Copy.emplace(Doc);
+            Copy->DeletePrimaryHeader();
+            Doc = Copy->document();
+        }
+        engine::Word::PrintOutOptions Options;
+        Options.Background = true;
+        Options.Range = engine::Word::wdPrintFromTo;
+        Options.From = QString::number(Low);
+        Options.To = QString::number(High);
+        Options.Copies = QString::number(ACopies);
+        Options.Collate = Collate;
+        try {
+            Doc.PrintOut(Options);
+        } catch (const std::exception &e) {
+            qCWarning(lcHost) << "the print failed:" << MessageOf(e);
+        }
+    }
+    SyncPrinterNo();
+}
+
+bool TqvWordFormEx::wdfWordShowPrintDialog()
+{
+    bool Result = false;
+    if (!FwdfWordDoc || !FwdfWordDoc->isConnected())
+        return false;
+    wdfCancelInput();
+    QCoreApplication::processEvents();
+    FwdfWordApp->FilePrintSetup(PrinterNameOf(FwdfPrinterNo), true);
+    IsShowWordPrintDialog = true;
+    WordDialogShown = false;
+    {
+        const auto done = qScopeGuard([this] {
+            IsShowWordPrintDialog = false;
+            RepaintWordWindow();
+        });
+        // Each pass lets the dialog watch of the form notice the engine's dialog.
+        const auto pass = [] {
+            QThread::msleep(1);
+            QCoreApplication::processEvents();
+        };
+        if (FwdfWordVersionNo < 14) {
+            // The engine's own print shortcut, on its own window.
+            FwdfWordApp->Activate();
+            FwdfWordApp->RunCommand(QStringLiteral(".uno:Print"));
+            const QDeadlineTimer appears(5000);
+            while (!Result) {
+                if (WordDialogShown)
+                    Result = true;
+                else if (appears.hasExpired())
+                    break;
+                else
+                    pass();
+            }
+            while (Result && WordDialogShown)
+                pass();
+        } else {
+            try {
+                Result = FwdfWordApp->Dialogs().Item(engine::Word::wdDialogFilePrint).Show(0) != 0;
+            } catch (const std::exception &e) {
+                qCWarning(lcHost) << "the engine's print dialog failed:" << MessageOf(e);
+            }
+        }
+    }
+    SyncPrinterNo();
+    return Result;
+}
+
+} // namespace wordhost
