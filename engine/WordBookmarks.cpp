@@ -1,4 +1,5 @@
 #include "uno/DocumentImpl.h"
+#include "uno/Access.h"
 #include "uno/ViewImpl.h"
 
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -19,10 +20,10 @@ Word::Bookmarks uno::makeBookmarks(const std::weak_ptr<UnoSession> &s, const Ref
                                    const std::optional<Word::Range> &range)
 {
     Word::Bookmarks b;
-    b.d = std::make_shared<Word::BookmarksImpl>();
-    b.d->session = s;
-    b.d->model = m;
-    b.d->range = range;
+    Access::d(b) = std::make_shared<Word::BookmarksImpl>();
+    Access::d(b)->session = s;
+    Access::d(b)->model = m;
+    Access::d(b)->range = range;
     return b;
 }
 
@@ -86,20 +87,22 @@ Word::Bookmark Word::Bookmarks::Item(const QString &name) const
     impl(d);
     if (!Exists(name))
         throw EngineError(QStringLiteral("ブックマークがありません：%1").arg(name));
-    return Word::Bookmark{d, name};
+    auto bookmark = Access::make<Word::Bookmark>(d);
+    bookmark.name = name;
+    return bookmark;
 }
 
 Word::Bookmark Word::Bookmarks::Add(const QString &name, const std::optional<Word::Range> &range)
 {
     auto &b = impl(d);
     const std::optional<Word::Range> &where = range ? range : b.range;
-    if (!where || where->isNull() || !where->d->span.is())
+    if (!where || where->isNull() || !Access::d(*where)->span.is())
         throw EngineError(QStringLiteral("ブックマークを付ける範囲がありません．"));
     if (name.isEmpty() || predefined(name))
         throw EngineError(QStringLiteral("ブックマークの名前が正しくありません：%1").arg(name));
     guarded([&] {
         auto all = marks(b);
-        auto text = where->d->text;
+        auto text = Access::d(*where)->text;
         // A bookmark of that name elsewhere moves here.
         if (all->hasByName(toOU(name))) {
             Reference<text::XTextContent> old(all->getByName(toOU(name)), UNO_QUERY_THROW);
@@ -109,9 +112,11 @@ Word::Bookmark Word::Bookmarks::Add(const QString &name, const std::optional<Wor
             Reference<lang::XMultiServiceFactory>(b.model, UNO_QUERY_THROW)->createInstance("com.sun.star.text.Bookmark"),
             UNO_QUERY_THROW);
         Reference<container::XNamed>(mark, UNO_QUERY_THROW)->setName(toOU(name));
-        text->insertTextContent(where->d->span.get(), mark, !where->d->span->isCollapsed());
+        text->insertTextContent(Access::d(*where)->span.get(), mark, !Access::d(*where)->span->isCollapsed());
     });
-    return Word::Bookmark{d, name};
+    auto bookmark = Access::make<Word::Bookmark>(d);
+    bookmark.name = name;
+    return bookmark;
 }
 
 Word::Range Word::Bookmark::Range() const

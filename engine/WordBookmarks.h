@@ -1,4 +1,5 @@
 #pragma once
+#include "HandleAccess.h"
 #include "WordShapes.h"
 
 #include <QString>
@@ -18,7 +19,11 @@ public:
     // Makes the bookmark's text the engine's selection.
     void Select() const;
 
+private:
+    friend struct ::engine::uno::Access;
     std::shared_ptr<BookmarksImpl> d;
+
+public:
     QString name;
 };
 
@@ -32,6 +37,8 @@ public:
     // Marks the range; a bookmark of that name elsewhere moves there.
     Bookmark Add(const QString &name, const std::optional<Word::Range> &range = std::nullopt);
 
+private:
+    friend struct ::engine::uno::Access;
     std::shared_ptr<BookmarksImpl> d;
 };
 

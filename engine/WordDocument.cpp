@@ -1,4 +1,5 @@
 #include "WordDocument.h"
+#include "uno/Access.h"
 #include "uno/DocumentImpl.h"
 
 #include <com/sun/star/frame/XController.hpp>
@@ -18,9 +19,9 @@ using namespace uno::css;
 Word::Document uno::makeDocument(const std::shared_ptr<UnoSession> &s, const Reference<frame::XModel> &m)
 {
     Word::Document doc;
-    doc.d = std::make_shared<Word::Document::Impl>();
-    doc.d->session = s;
-    doc.d->model = m;
+    Access::d(doc) = std::make_shared<Word::Document::Impl>();
+    Access::d(doc)->session = s;
+    Access::d(doc)->model = m;
     return doc;
 }
 

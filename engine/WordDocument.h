@@ -1,4 +1,5 @@
 #pragma once
+#include "HandleAccess.h"
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -74,6 +75,8 @@ public:
     QStringList UndoActionTitles() const;
 
     struct Impl;
+private:
+    friend struct ::engine::uno::Access;
     std::shared_ptr<Impl> d;
 };
 

@@ -1,5 +1,6 @@
 // Drawing into a document: lines, rectangles, ellipses and pictures as floating
 // shapes, their line, fill, wrapping and position.
+#include "uno/Access.h"
 #include "WordShapes.h"
 #include "uno/ShapeImpl.h"
 
@@ -279,19 +280,19 @@ Word::Shape Word::Shapes::AddPicture(const QString &fileName, std::optional<bool
 Word::LineFormat Word::Shape::Line() const
 {
     impl(d);
-    return Word::LineFormat{d};
+    return Access::make<Word::LineFormat>(d);
 }
 
 Word::FillFormat Word::Shape::Fill() const
 {
     impl(d);
-    return Word::FillFormat{d};
+    return Access::make<Word::FillFormat>(d);
 }
 
 Word::WrapFormat Word::Shape::WrapFormat() const
 {
     impl(d);
-    return Word::WrapFormat{d};
+    return Access::make<Word::WrapFormat>(d);
 }
 
 float Word::Shape::Left() const
@@ -438,7 +439,7 @@ void Word::LineFormat::setStyle(int style)
 Word::ColorFormat Word::LineFormat::ForeColor() const
 {
     impl(d);
-    return Word::ColorFormat{d, "LineColor"};
+    return Access::make<Word::ColorFormat>(d);
 }
 
 int Word::LineFormat::BeginArrowheadStyle() const

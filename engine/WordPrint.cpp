@@ -1,4 +1,5 @@
 #include "WordPrint.h"
+#include "uno/Access.h"
 #include "EngineLog.h"
 #include "WordApplication.h"
 #include "WordView.h"
@@ -46,10 +47,10 @@ namespace {
 
 const Word::Document::Impl &impl(const Word::Document &doc)
 {
-    if (!doc.d)
+    if (!Access::d(doc))
         throw EngineError(QStringLiteral("文書がありません．"));
-    doc.d->live();
-    return *doc.d;
+    Access::d(doc)->live();
+    return *Access::d(doc);
 }
 
 int wholeNumber(const QString &text, const char *what)
@@ -203,10 +204,10 @@ Word::PrintCopy::~PrintCopy()
 
 void Word::PrintCopy::release()
 {
-    if (m_copy.d && m_copy.d->model.is()) {
+    if (Access::d(m_copy) && Access::d(m_copy)->model.is()) {
         try {
             // The copy's own hidden frame goes with it.
-            Reference<util::XCloseable>(m_copy.d->model, UNO_QUERY_THROW)->close(true);
+            Reference<util::XCloseable>(Access::d(m_copy)->model, UNO_QUERY_THROW)->close(true);
         } catch (const uno::Exception &e) {
             qCWarning(lcEngine) << "the print copy could not be closed:" << toQ(e.Message);
         }

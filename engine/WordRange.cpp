@@ -1,4 +1,5 @@
 #include "WordShapes.h"
+#include "uno/Access.h"
 #include "uno/ShapeImpl.h"
 
 #include <com/sun/star/beans/PropertyState.hpp>
@@ -25,9 +26,9 @@ using namespace uno::css;
 Word::Range uno::makeRange(const std::weak_ptr<UnoSession> &s, const Reference<text::XText> &text)
 {
     Word::Range r;
-    r.d = std::make_shared<Word::Range::Impl>();
-    r.d->session = s;
-    r.d->text = text;
+    Access::d(r) = std::make_shared<Word::Range::Impl>();
+    Access::d(r)->session = s;
+    Access::d(r)->text = text;
     return r;
 }
 
@@ -216,19 +217,19 @@ void Word::Range::setText(const QString &text)
 Word::Font Word::Range::Font() const
 {
     impl(d);
-    return Word::Font{d};
+    return Access::make<Word::Font>(d);
 }
 
 Word::ParagraphFormat Word::Range::ParagraphFormat() const
 {
     impl(d);
-    return Word::ParagraphFormat{d};
+    return Access::make<Word::ParagraphFormat>(d);
 }
 
 Word::Paragraphs Word::Range::Paragraphs() const
 {
     impl(d);
-    return Word::Paragraphs{d};
+    return Access::make<Word::Paragraphs>(d);
 }
 
 // ---- Font

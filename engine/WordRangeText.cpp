@@ -1,5 +1,6 @@
 // A range over a stretch of a text: a bookmark's, the selection's.
 #include "uno/TableImpl.h"
+#include "uno/Access.h"
 #include "uno/ViewImpl.h"
 
 #include <com/sun/star/text/XParagraphCursor.hpp>
@@ -15,7 +16,7 @@ using namespace uno::css;
 Word::Range uno::makeSpanRange(const std::weak_ptr<UnoSession> &s, const Reference<text::XTextRange> &where)
 {
     Word::Range r = makeRange(s, where->getText());
-    r.d->span = r.d->text->createTextCursorByRange(where);
+    Access::d(r)->span = Access::d(r)->text->createTextCursorByRange(where);
     return r;
 }
 

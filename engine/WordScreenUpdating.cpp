@@ -1,6 +1,7 @@
 // Word's ScreenUpdating: the engine holds back the repainting of a document
 // while its controllers are locked.
 #include "WordApplication.h"
+#include "uno/Access.h"
 #include "uno/DocumentImpl.h"
 
 namespace engine {
@@ -14,11 +15,11 @@ void TWordApplication::setScreenUpdating(bool on)
             return;
         Word::Document held = std::exchange(m_screenLocked, {});
         // A document closed meanwhile has taken its lock with it.
-        if (!held.d->model.is() || held.d->session.expired())
+        if (!Access::d(held)->model.is() || Access::d(held)->session.expired())
             return;
         guarded([&] {
-            if (held.d->model->hasControllersLocked())
-                held.d->model->unlockControllers();
+            if (Access::d(held)->model->hasControllersLocked())
+                Access::d(held)->model->unlockControllers();
         });
         return;
     }

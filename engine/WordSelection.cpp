@@ -1,3 +1,4 @@
+#include "uno/Access.h"
 #include "uno/RefusingInteractionHandler.h"
 #include "uno/UnoSession.h"
 #include "uno/TableImpl.h"
@@ -98,7 +99,7 @@ Word::Range Word::Selection::GoTo(int what, int which, int count)
 Word::Find Word::Selection::Find() const
 {
     impl(d);
-    return Word::Find{false, false, d};
+    return Access::make<Word::Find>(d);
 }
 
 Word::Range Word::Selection::Range() const

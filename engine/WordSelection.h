@@ -1,4 +1,5 @@
 #pragma once
+#include "HandleAccess.h"
 #include "WordShapes.h"
 
 #include <QString>
@@ -46,6 +47,8 @@ public:
     bool Execute(const QString &findText, const std::optional<QString> &replaceWith = std::nullopt,
                  int replace = wdReplaceNone);
 
+private:
+    friend struct ::engine::uno::Access;
     std::shared_ptr<ViewImpl> d;
 };
 
@@ -70,6 +73,8 @@ public:
     // file's macros never run and its links are not updated.
     void InsertFile(const QString &fileName);
 
+private:
+    friend struct ::engine::uno::Access;
     std::shared_ptr<ViewImpl> d;
 };
 

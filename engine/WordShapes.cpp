@@ -1,4 +1,5 @@
 #include "WordShapes.h"
+#include "uno/Access.h"
 #include "uno/DocumentImpl.h"
 #include "uno/ShapeImpl.h"
 
@@ -197,7 +198,7 @@ std::shared_ptr<Word::Range::Impl> rangeOf(Word::Shape::Impl &shape)
     if (!shape.range) {
         Reference<text::XText> text = guarded([&] { return textOf(shape.shape); });
         if (text.is())
-            shape.range = makeRange(shape.session, text).d;
+            shape.range = Access::d(makeRange(shape.session, text));
     }
     return shape.range;
 }
@@ -225,10 +226,10 @@ Word::Shapes Word::Document::Shapes() const
         throw EngineError(QStringLiteral("文書がありません．"));
     d->live();
     Word::Shapes shapes;
-    shapes.d = std::make_shared<Word::Shapes::Impl>();
-    shapes.d->session = d->session;
-    shapes.d->model = d->model;
-    shapes.d->index = indexFor(d);
+    Access::d(shapes) = std::make_shared<Word::Shapes::Impl>();
+    Access::d(shapes)->session = d->session;
+    Access::d(shapes)->model = d->model;
+    Access::d(shapes)->index = indexFor(d);
     return shapes;
 }
 
@@ -279,7 +280,7 @@ Word::TextFrame Word::Shape::TextFrame() const
 {
     impl(d);
     Word::TextFrame f;
-    f.d = d;
+    Access::d(f) = d;
     return f;
 }
 
@@ -292,28 +293,28 @@ bool Word::TextFrame::HasText() const
 Word::Range Word::TextFrame::TextRange() const
 {
     Word::Range r;
-    r.d = rangeOf(impl(d));
-    if (!r.d)
+    Access::d(r) = rangeOf(impl(d));
+    if (!Access::d(r))
         throw EngineError(QStringLiteral("この図形には文字列を入れられません．"));
     return r;
 }
 
 std::shared_ptr<UnoSession> uno::sessionOf(const Word::Shapes &shapes)
 {
-    return liveOrThrow(impl(shapes.d).session);
+    return liveOrThrow(impl(Access::d(shapes)).session);
 }
 
 Reference<frame::XModel> uno::modelOf(const Word::Shapes &shapes)
 {
-    return impl(shapes.d).model;
+    return impl(Access::d(shapes)).model;
 }
 
 Word::Shape uno::makeShape(const std::weak_ptr<UnoSession> &s, const Reference<drawing::XShape> &shape)
 {
     Word::Shape result;
-    result.d = std::make_shared<Word::Shape::Impl>();
-    result.d->session = s;
-    result.d->shape = shape;
+    Access::d(result) = std::make_shared<Word::Shape::Impl>();
+    Access::d(result)->session = s;
+    Access::d(result)->shape = shape;
     return result;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "HandleAccess.h"
 #include "WordDocument.h"
 
 #include <QString>
@@ -132,9 +133,13 @@ public:
     // any range (those of the cells at its start and end).
     int Information(int type) const;
     struct TablePart;
-    std::shared_ptr<TablePart> table; // set for a range in a table
-
     struct Impl;
+    // Two handles on the same stretch of the same document.
+    friend bool operator==(const Range &a, const Range &b) { return a.d == b.d && a.table == b.table; }
+
+private:
+    friend struct ::engine::uno::Access;
+    std::shared_ptr<TablePart> table; // set for a range in a table
     std::shared_ptr<Impl> d;
 };
 
@@ -149,6 +154,8 @@ public:
     float Size() const;          // points; wdUndefined when mixed
     void setSize(float points);  // 1 to 1638 points, else EngineError
 
+private:
+    friend struct ::engine::uno::Access;
     std::shared_ptr<Range::Impl> d;
 };
 
@@ -157,6 +164,8 @@ public:
     int Alignment() const; // a WdParagraphAlignment; wdUndefined when mixed
     void setAlignment(int alignment);
 
+private:
+    friend struct ::engine::uno::Access;
     std::shared_ptr<Range::Impl> d;
 };
 
@@ -169,6 +178,8 @@ public:
     float LineSpacing() const;   // points; wdUndefined when mixed
     void setLineSpacing(float points);
 
+private:
+    friend struct ::engine::uno::Access;
     std::shared_ptr<Range::Impl> d;
 };
 
@@ -177,6 +188,8 @@ public:
 class Shape {
 public:
     bool isNull() const { return !d; }
+    // Two handles on the same drawing object.
+    friend bool operator==(const Shape &a, const Shape &b) { return a.d == b.d; }
     QString Name() const;
     // Whether the shape can hold text: text frames and the closed drawing shapes;
     // lines, connectors and pictures cannot.
@@ -199,6 +212,8 @@ public:
     // ---- end of drawing
 
     struct Impl;
+private:
+    friend struct ::engine::uno::Access;
     std::shared_ptr<Impl> d;
 };
 
@@ -207,6 +222,8 @@ public:
     bool HasText() const;
     Word::Range TextRange() const; // EngineError when the shape cannot hold text
 
+private:
+    friend struct ::engine::uno::Access;
     std::shared_ptr<Shape::Impl> d;
 };
 
@@ -232,6 +249,8 @@ public:
     // ---- end of drawing
 
     struct Impl;
+private:
+    friend struct ::engine::uno::Access;
     std::shared_ptr<Impl> d;
 };
 
@@ -242,7 +261,11 @@ public:
     int RGB() const;
     void setRGB(int rgb);
 
+private:
+    friend struct ::engine::uno::Access;
     std::shared_ptr<Shape::Impl> d;
+
+public:
     const char *property = "LineColor";
 };
 
@@ -261,6 +284,8 @@ public:
     int EndArrowheadStyle() const;
     void setEndArrowheadStyle(int style);
 
+private:
+    friend struct ::engine::uno::Access;
     std::shared_ptr<Shape::Impl> d;
 };
 
@@ -269,6 +294,8 @@ public:
     float Transparency() const; // 0 opaque to 1 fully transparent
     void setTransparency(float transparency);
 
+private:
+    friend struct ::engine::uno::Access;
     std::shared_ptr<Shape::Impl> d;
 };
 
@@ -279,6 +306,8 @@ public:
     int Side() const; // a WdWrapSideType
     void setSide(int side);
 
+private:
+    friend struct ::engine::uno::Access;
     std::shared_ptr<Shape::Impl> d;
 };
 // ---- end of drawing formats

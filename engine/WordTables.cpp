@@ -1,4 +1,5 @@
 #include "WordTables.h"
+#include "uno/Access.h"
 #include "uno/DocumentImpl.h"
 #include "uno/TableImpl.h"
 
@@ -115,9 +116,9 @@ Reference<table::XCell> uno::cellAt(const Reference<text::XTextTable> &table, sa
 Word::Range uno::makeTableRange(const Word::Range::TablePart &part)
 {
     Word::Range r;
-    r.d = std::make_shared<Word::Range::Impl>();
-    r.d->session = part.session;
-    r.table = std::make_shared<Word::Range::TablePart>(part);
+    Access::d(r) = std::make_shared<Word::Range::Impl>();
+    Access::d(r)->session = part.session;
+    Access::table(r) = std::make_shared<Word::Range::TablePart>(part);
     return r;
 }
 
@@ -133,16 +134,16 @@ Word::Range uno::makeCellRange(const std::weak_ptr<UnoSession> &s, const Referen
     part.kind = Word::Range::TablePart::Kind::Cells;
     part.first = part.last = row;
     part.firstCol = part.lastCol = col;
-    r.table = std::make_shared<Word::Range::TablePart>(part);
+    Access::table(r) = std::make_shared<Word::Range::TablePart>(part);
     return r;
 }
 
 Word::Range::TablePart &uno::tablePartOf(const Word::Range &r)
 {
-    if (!r.table)
+    if (!Access::table(r))
         throw EngineError(NotInTable);
-    liveOrThrow(r.table->session);
-    return *r.table;
+    liveOrThrow(Access::table(r)->session);
+    return *Access::table(r);
 }
 
 // ---- Document.Tables
@@ -153,9 +154,9 @@ Word::Tables Word::Document::Tables() const
         throw EngineError(QStringLiteral("文書がありません．"));
     auto s = d->live();
     Word::Tables t;
-    t.d = std::make_shared<Word::Tables::Impl>();
-    t.d->session = s;
-    t.d->model = d->model;
+    Access::d(t) = std::make_shared<Word::Tables::Impl>();
+    Access::d(t)->session = s;
+    Access::d(t)->model = d->model;
     return t;
 }
 
@@ -194,10 +195,10 @@ Word::Table Word::Tables::Item(int index) const
     if (index < 1)
         throw EngineError(NoSuchMember);
     Word::Table table;
-    table.d = std::make_shared<Word::Table::Impl>();
-    table.d->session = t.session;
-    table.d->model = t.model;
-    table.d->table = guarded([&] {
+    Access::d(table) = std::make_shared<Word::Table::Impl>();
+    Access::d(table)->session = t.session;
+    Access::d(table)->model = t.model;
+    Access::d(table)->table = guarded([&] {
         auto all = bodyTables(t, index);
         if (sal_Int32(all.size()) < index)
             throw EngineError(NoSuchMember);
@@ -212,13 +213,13 @@ Word::Rows Word::Table::Rows() const
 {
     const auto &t = live(d, "表がありません．");
     Word::Rows rows;
-    rows.d = std::make_shared<Range::TablePart>();
-    rows.d->session = t.session;
-    rows.d->model = t.model;
-    rows.d->table = t.table;
-    rows.d->kind = Range::TablePart::Kind::Rows;
-    rows.d->first = 0;
-    rows.d->last = -1; // every row the table has at the time
+    Access::d(rows) = std::make_shared<Range::TablePart>();
+    Access::d(rows)->session = t.session;
+    Access::d(rows)->model = t.model;
+    Access::d(rows)->table = t.table;
+    Access::d(rows)->kind = Range::TablePart::Kind::Rows;
+    Access::d(rows)->first = 0;
+    Access::d(rows)->last = -1; // every row the table has at the time
     return rows;
 }
 
@@ -258,9 +259,9 @@ Word::Row Word::Rows::Item(int index) const
         if (index < 1 || index > last - first + 1)
             throw EngineError(NoSuchMember);
         Word::Row row;
-        row.d = std::make_shared<Range::TablePart>(p);
-        row.d->kind = Range::TablePart::Kind::Rows;
-        row.d->first = row.d->last = first + index - 1;
+        Access::d(row) = std::make_shared<Range::TablePart>(p);
+        Access::d(row)->kind = Range::TablePart::Kind::Rows;
+        Access::d(row)->first = Access::d(row)->last = first + index - 1;
         return row;
     });
 }
@@ -273,8 +274,8 @@ Word::Row Word::Rows::Add()
         const sal_Int32 n = rowCount(p.table);
         p.table->getRows()->insertByIndex(n, 1);
         Word::Row row;
-        row.d = std::make_shared<Range::TablePart>(p);
-        row.d->first = row.d->last = n;
+        Access::d(row) = std::make_shared<Range::TablePart>(p);
+        Access::d(row)->first = Access::d(row)->last = n;
         return row;
     });
 }
@@ -302,8 +303,8 @@ Word::Rows Word::Range::Rows() const
 {
     const auto &p = tablePartOf(*this);
     Word::Rows rows;
-    rows.d = std::make_shared<TablePart>(p);
-    rows.d->kind = TablePart::Kind::Rows;
+    Access::d(rows) = std::make_shared<TablePart>(p);
+    Access::d(rows)->kind = TablePart::Kind::Rows;
     return rows;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "HandleAccess.h"
 #include "WordSelection.h"
 #include "WordShapes.h"
 
@@ -14,6 +15,8 @@ class Row {
 public:
     Word::Range Range() const; // the whole row
 
+private:
+    friend struct ::engine::uno::Access;
     std::shared_ptr<Range::TablePart> d;
 };
 
@@ -27,6 +30,8 @@ public:
     // Removes every row of the collection.
     void Delete();
 
+private:
+    friend struct ::engine::uno::Access;
     std::shared_ptr<Range::TablePart> d;
 };
 
@@ -39,6 +44,8 @@ public:
     Word::Range Cell(int row, int col) const;
 
     struct Impl;
+private:
+    friend struct ::engine::uno::Access;
     std::shared_ptr<Impl> d;
 };
 
@@ -51,6 +58,8 @@ public:
     Table Item(int index) const; // 1-based; EngineError when out of range
 
     struct Impl;
+private:
+    friend struct ::engine::uno::Access;
     std::shared_ptr<Impl> d;
 };
 

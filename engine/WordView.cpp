@@ -1,4 +1,5 @@
 #include "WordApplication.h"
+#include "uno/Access.h"
 #include "uno/DocumentImpl.h"
 #include "uno/UnoSession.h"
 #include "uno/ViewImpl.h"
@@ -15,9 +16,9 @@ using namespace uno::css;
 Word::Window uno::makeWindow(const std::weak_ptr<UnoSession> &s, const Reference<frame::XController> &c)
 {
     Word::Window w;
-    w.d = std::make_shared<Word::ViewImpl>();
-    w.d->session = s;
-    w.d->controller = c;
+    Access::d(w) = std::make_shared<Word::ViewImpl>();
+    Access::d(w)->session = s;
+    Access::d(w)->controller = c;
     return w;
 }
 
@@ -150,7 +151,7 @@ void Word::View::setType(int type)
 Word::Zoom Word::View::Zoom() const
 {
     impl(d);
-    return Word::Zoom{d};
+    return Access::make<Word::Zoom>(d);
 }
 
 // ---- Window
@@ -158,13 +159,13 @@ Word::Zoom Word::View::Zoom() const
 Word::View Word::Window::View() const
 {
     impl(d);
-    return Word::View{d};
+    return Access::make<Word::View>(d);
 }
 
 Word::Selection Word::Window::Selection() const
 {
     impl(d);
-    return Word::Selection{d};
+    return Access::make<Word::Selection>(d);
 }
 
 // ---- Dialogs
@@ -175,14 +176,14 @@ Word::Dialog Word::Dialogs::Item(int id) const
     if (id != wdDialogViewZoom && id != wdDialogFilePrint)
         throw EngineError(QStringLiteral("このダイアログは使えません．"));
     Word::Dialog dlg;
-    dlg.d = d;
+    Access::d(dlg) = d;
     dlg.id = id;
     return dlg;
 }
 
 int Word::Dialog::ZoomPercent() const
 {
-    return zoomPercent ? zoomPercent : Word::Zoom{d}.Percentage();
+    return zoomPercent ? zoomPercent : Access::make<Word::Zoom>(d).Percentage();
 }
 
 void Word::Dialog::setZoomPercent(int percent)
@@ -216,7 +217,7 @@ Word::Selection TWordApplication::Selection() const
 
 Word::Dialogs TWordApplication::Dialogs() const
 {
-    return Word::Dialogs{ActiveWindow().d};
+    return Access::make<Word::Dialogs>(Access::d(ActiveWindow()));
 }
 
 Word::Window Word::Document::ActiveWindow() const

@@ -1,4 +1,5 @@
 #pragma once
+#include "HandleAccess.h"
 #include "WordShapes.h"
 
 #include <memory>
@@ -33,6 +34,8 @@ public:
     int PageFit() const;             // a WdPageFit
     void setPageFit(int fit);
 
+private:
+    friend struct ::engine::uno::Access;
     std::shared_ptr<ViewImpl> d;
 };
 
@@ -44,6 +47,8 @@ public:
     void setType(int type);
     Word::Zoom Zoom() const;
 
+private:
+    friend struct ::engine::uno::Access;
     std::shared_ptr<ViewImpl> d;
 };
 
@@ -54,6 +59,8 @@ public:
     Word::View View() const;
     Word::Selection Selection() const;
 
+private:
+    friend struct ::engine::uno::Access;
     std::shared_ptr<ViewImpl> d;
 };
 
@@ -70,7 +77,11 @@ public:
     // engine. Other dialogs are never shown: EngineError.
     int Show(int TimeOut = 0);
 
+private:
+    friend struct ::engine::uno::Access;
     std::shared_ptr<ViewImpl> d;
+
+public:
     int id = 0;
     int zoomPercent = 0; // 0: not set, Execute keeps the current percentage
 };
@@ -79,6 +90,8 @@ class Dialogs {
 public:
     Dialog Item(int id) const; // EngineError for any dialog but wdDialogViewZoom
 
+private:
+    friend struct ::engine::uno::Access;
     std::shared_ptr<ViewImpl> d;
 };
 

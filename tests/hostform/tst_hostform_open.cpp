@@ -362,13 +362,20 @@ private slots:
         QVERIFY(f.showAndWait());
         const pid_t dead = enginePids().value(0);
         QSignalSpy ended(&f, &wordhost::TqvWordFormEx::engineEnded);
+        // The user declines to have the document brought back.
+        ModalAnswerer decline([](int, const SeenDialog &) { return QStringLiteral("キャンセル"); });
         ::kill(dead, SIGKILL);
-        // Noticed at once, not at the next call: the document's commands go off,
-        // Open stays.
+        // Noticed at once, not at the next call: the document's commands go off.
         QVERIFY(ended.wait(3000));
         QVERIFY(!f.FwdfFileOpened);
-        QCOMPARE(documentButtons(f), (QList<bool>{false, false, false, false, false, false, false, true}));
+        QCOMPARE(documentButtons(f).mid(0, 7), (QList<bool>{false, false, false, false, false, false, false}));
         QVERIFY(waitUntil([&] { return !processAlive(dead); }, 3000));
+        // One question; then a fresh, empty engine in the panel, and Open on.
+        QVERIFY(waitUntil([&] { return decline.seen.size() == 1; }, 10000));
+        QVERIFY(waitUntil(
+            [&] { return documentButtons(f) == QList<bool>{false, false, false, false, false, false, false, true}; },
+            60000));
+        QCOMPARE(decline.seen.size(), 1);
         const QString next = copyOf(QStringLiteral("plain.doc"), QStringLiteral("after-crash.doc"));
         QCOMPARE(f.wdfWordFileOpen(next, false), next);
         QVERIFY(f.FwdfFileOpened);

@@ -147,7 +147,7 @@ private slots:
         idle.wdfPutCircle(0, 100, 0, 100, 10, psSolid, clBlack);
         idle.wdfPutArrow(0, 100, 0, 100, 10, psSolid, clBlack, true, true);
         QVERIFY(!idle.wdfPutShape(0, 0, 100, 100, QStringLiteral("/nonexistent.png")));
-        QCOMPARE(idle.wdfShape().d, marker.d);
+        QVERIFY(idle.wdfShape() == marker);
         QCOMPARE(shapes().Count(), before);
     }
 
@@ -249,7 +249,7 @@ private slots:
         for (const QString &bad : {m_dir.filePath(QStringLiteral("none.png")), notAPicture.fileName(), m_dir.path()}) {
             QVERIFY(!m_form->wdfPutShape(200, 1900, 400, 200, bad));
             QCOMPARE(shapes().Count(), before);
-            QCOMPARE(m_form->wdfShape().d, previous.d);
+            QVERIFY(m_form->wdfShape() == previous);
         }
 
         QVERIFY(m_form->wdfPutShape(200, 1900, 400, 200, picture));

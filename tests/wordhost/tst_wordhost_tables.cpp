@@ -189,7 +189,7 @@ private slots:
         QVERIFY(!idle.wdfGetSelectRowColEx(row, col, 2, 1));
         QCOMPARE(row, -7);
         QCOMPARE(col, -8);
-        QCOMPARE(idle.wdfRange().table, before.table);
+        QVERIFY(idle.wdfRange() == before);
         QCOMPARE(column(1), Plain);
         QCOMPARE(clipboardCells(), Untouched);
     }
@@ -300,9 +300,9 @@ private slots:
         action(*m_form);
         QCOMPARE(column(table), rows);
         if (range == Rows{0, 0}) {
-            QCOMPARE(m_form->wdfRange().table, before.table);
+            QVERIFY(m_form->wdfRange() == before);
         } else {
-            QVERIFY(m_form->wdfRange().table != before.table);
+            QVERIFY(!(m_form->wdfRange() == before));
             QCOMPARE(m_form->wdfRange().Information(engine::Word::wdStartOfRangeRowNumber), range.first);
             QCOMPARE(m_form->wdfRange().Information(engine::Word::wdEndOfRangeRowNumber), range.second);
         }
@@ -321,7 +321,7 @@ private slots:
         QCOMPARE(m_form->wdfGetCellText(0, 1, 1), QString());
         QCOMPARE(m_form->wdfGetCellText(1, 0, 1), QString());
         QCOMPARE(m_form->wdfGetCellText(1, 1, 4), QString());
-        QCOMPARE(m_form->wdfRange().table, before.table);
+        QVERIFY(m_form->wdfRange() == before);
     }
 
     // Only ClearRowEx selects: the first cell of the row it cleared.
@@ -378,7 +378,7 @@ private slots:
         QVERIFY(!m_form->wdfGetSelectRowColEx(row, col, 2, 1));
         QCOMPARE(row, -7);
         QCOMPARE(col, -8);
-        QCOMPARE(m_form->wdfRange().table, before.table);
+        QVERIFY(m_form->wdfRange() == before);
     }
 
     // Copies carry the copied row's shading, border, typeface style and height,

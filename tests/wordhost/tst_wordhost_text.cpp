@@ -107,7 +107,7 @@ private slots:
         idle.wdfInsertFile(m_dir.filePath(QStringLiteral("ない.odt")), 1); // not even the missing file is noticed
         idle.wdfInsertFile(m_insertable, 1);
         QCOMPARE(enabled(), buttons);
-        QCOMPARE(idle.wdfRange().d, before.d);
+        QVERIFY(idle.wdfRange() == before);
         QVERIFY(doc().Saved());
     }
 
@@ -147,7 +147,7 @@ private slots:
         QCOMPARE(text.count(QStringLiteral("佐藤花子")), 2);
         QVERIFY(!text.contains(Placeholder));
         QVERIFY(text.contains(QStringLiteral("山田太郎 様 佐藤花子\r")));
-        QCOMPARE(m_form->wdfRange().d, marker.d);
+        QVERIFY(m_form->wdfRange() == marker);
     }
 
     void placeholdersAreLiteral_data()
@@ -220,7 +220,7 @@ private slots:
         QCOMPARE(m_form->wdfGetBookMarkText(QStringLiteral("ない")), QString());
         QCOMPARE(body(), old);
         QVERIFY(doc().Saved());
-        QCOMPARE(m_form->wdfRange().d, marker.d);
+        QVERIFY(m_form->wdfRange() == marker);
         QCOMPARE(docxxml::bookmarkText(saveDocx(), QStringLiteral("ない")), std::nullopt);
     }
 

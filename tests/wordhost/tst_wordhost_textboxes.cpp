@@ -93,7 +93,7 @@ private slots:
         QVERIFY(!idle.wdfPutTextBoxExSP(QStringLiteral("枠A"), 12, 12, Gothic, 2, QStringLiteral("x")));
         QCOMPARE(idle.wdfGetTextBoxText(1), QString());
         QCOMPARE(idle.wdfGetTextBoxTextSP(QStringLiteral("枠A")), QString());
-        QCOMPARE(idle.wdfShape().d, before.d);
+        QVERIFY(idle.wdfShape() == before);
         QCOMPARE(rangeOf(1).Text(), QStringLiteral("あ\r"));
     }
 
@@ -119,7 +119,7 @@ private slots:
         QVERIFY(!m_form->wdfPutTextBoxSP(name, QStringLiteral("x")));
         QVERIFY(!m_form->wdfPutTextBoxExSP(name, 12, 12, Gothic, 2, QStringLiteral("x")));
         QCOMPARE(m_form->wdfGetTextBoxTextSP(name), QString());
-        QCOMPARE(m_form->wdfShape().d, before.d);
+        QVERIFY(m_form->wdfShape() == before);
     }
 
     void aShapeThatHoldsNoText_data()

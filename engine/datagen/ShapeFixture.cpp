@@ -1,4 +1,5 @@
 #include "ShapeFixture.h"
+#include "engine/uno/Access.h"
 #include "engine/uno/DocumentImpl.h"
 #include "engine/uno/UnoSession.h"
 
@@ -138,12 +139,12 @@ void replaceFromOutside(const engine::Word::Document &doc, const QString &remove
     std::thread outside([&] {
         try {
             guarded([&] {
-                Reference<drawing::XDrawPage> page = Reference<drawing::XDrawPageSupplier>(doc.d->model, UNO_QUERY_THROW)->getDrawPage();
+                Reference<drawing::XDrawPage> page = Reference<drawing::XDrawPageSupplier>(engine::uno::Access::d(doc)->model, UNO_QUERY_THROW)->getDrawPage();
                 for (sal_Int32 i = 0; i < page->getCount(); ++i) {
                     Reference<container::XNamed> named(page->getByIndex(i), UNO_QUERY);
                     if (named.is() && named->getName() == toOU(removed)) {
                         Reference<lang::XComponent>(named, UNO_QUERY_THROW)->dispose();
-                        Reference<text::XTextDocument> text(doc.d->model, UNO_QUERY_THROW);
+                        Reference<text::XTextDocument> text(engine::uno::Access::d(doc)->model, UNO_QUERY_THROW);
                         Builder(text, false).add(text->getText(), "com.sun.star.text.TextFrame", added, added);
                         return;
                     }
