@@ -1,17 +1,11 @@
 #include "Unit1.h"
 #include "ShapeTrialUnit.h"
 
-#include "Launcher.h"
-
 namespace shapetrial {
 
 TForm1 *Form1 = nullptr;
 
-TForm1::TForm1(QWidget *parent) : QWidget(parent)
-{
-    Button1 = wordhost::BuildLauncher(this, QSize(292, 110), QStringLiteral("線と円，四角形等の描画テスト"), QRect(50, 35, 193, 30));
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
-}
+TForm1::TForm1(QWidget *parent) : TLauncherForm(QSize(292, 110), QStringLiteral("線と円，四角形等の描画テスト"), QRect(50, 35, 193, 30), parent) {}
 
 void TForm1::Button1Click(QObject *)
 {

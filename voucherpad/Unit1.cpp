@@ -1,17 +1,11 @@
 #include "Unit1.h"
 #include "VoucherPadUnit.h"
 
-#include "Launcher.h"
-
 namespace voucherpad {
 
 TForm1 *Form1 = nullptr;
 
-TForm1::TForm1(QWidget *parent) : QWidget(parent)
-{
-    Button1 = wordhost::BuildLauncher(this, QSize(292, 122), QStringLiteral("帳票入力の例"), QRect(49, 41, 193, 30));
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
-}
+TForm1::TForm1(QWidget *parent) : TLauncherForm(QSize(292, 122), QStringLiteral("帳票入力の例"), QRect(49, 41, 193, 30), parent) {}
 
 void TForm1::Button1Click(QObject *)
 {

@@ -1,18 +1,13 @@
 #pragma once
-#include <QPushButton>
-#include <QWidget>
+#include "Launcher.h"
 
 namespace voucherpad {
 
 // The launcher: one button that opens the transfer form on the template.
-class TForm1 : public QWidget {
-    Q_OBJECT
+class TForm1 : public wordhost::TLauncherForm {
 public:
     explicit TForm1(QWidget *parent = nullptr);
-    QPushButton *Button1 = nullptr;
-
-public slots:
-    void Button1Click(QObject *Sender);
+    void Button1Click(QObject *Sender) override;
 };
 
 extern TForm1 *Form1;

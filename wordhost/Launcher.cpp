@@ -2,25 +2,27 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QWidget>
 
 namespace wordhost {
 
-QPushButton *BuildLauncher(QWidget *form, QSize clientSize, const QString &caption, const QRect &buttonGeometry)
+TLauncherForm::TLauncherForm(QSize clientSize, const QString &caption, const QRect &buttonGeometry, QWidget *parent)
+    : QWidget(parent)
 {
-    form->setObjectName(QStringLiteral("Form1"));
-    form->setWindowTitle(QStringLiteral("Form1"));
-    form->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Form1"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
     f.setPixelSize(12);
-    form->setFont(f);
-    form->setFixedSize(clientSize);
-    auto *button = new QPushButton(caption, form);
-    button->setObjectName(QStringLiteral("Button1"));
-    button->setGeometry(buttonGeometry);
+    setFont(f);
+    setFixedSize(clientSize);
+    Button1 = new QPushButton(caption, this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(buttonGeometry);
+    // The click reaches the deriving launcher's handler, which the constructor
+    // cannot call yet: connected here, called once the object is complete.
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
     if (QScreen *s = QGuiApplication::primaryScreen())
-        form->move(s->availableGeometry().center() - form->rect().center());
-    return button;
+        move(s->availableGeometry().center() - rect().center());
 }
 
 } // namespace wordhost

@@ -22,6 +22,7 @@ private slots:
         QTemporaryDir elsewhere;
         QProcess st;
         st.setWorkingDirectory(elsewhere.path());
+        st.setProcessChannelMode(QProcess::ForwardedChannels); // its messages show when it fails
         st.start(binDir() + QStringLiteral("/ShapeTrial"), {});
         QVERIFY(st.waitForStarted());
         const qint64 pid = st.processId();
@@ -43,7 +44,9 @@ private slots:
             // time a busy machine needs to start the engine and open the document.
             const std::uint64_t form = openFromLauncher(pid_t(pid), launcher, QRect(50, 35, 193, 30),
                                                         {QStringLiteral("qvWordFormEx2")}, QStringLiteral("白紙文書"), 180000);
-            QVERIFY2(form != 0, "the drawing form did not open the blank document");
+            QVERIFY2(form != 0, qPrintable(QStringLiteral("the drawing form did not open the blank document (round %1, ShapeTrial %2)")
+                                               .arg(round)
+                                               .arg(st.state() == QProcess::Running ? QStringLiteral("running") : QStringLiteral("ended"))));
             QVERIFY(xdotool({QStringLiteral("getwindowgeometry"), QString::number(form)}).contains(QStringLiteral("Geometry: 776x520")));
             QVERIFY(waitUntil([&] { return enginePids(pid_t(pid)).size() == 1; }, 10000));
             const QList<pid_t> now = enginePids(pid_t(pid));
