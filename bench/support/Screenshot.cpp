@@ -1,23 +1,11 @@
 #include "Screenshot.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QPixmap>
 #include <QScreen>
-#include <QThread>
 #include <QWidget>
 #include <cstdio>
 
 namespace benchsupport {
-
-void pause(int ms)
-{
-    QDeadlineTimer d(ms);
-    while (!d.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-}
 
 bool saveWindowPicture(QWidget *form, QWidget *owner, const QString &path)
 {

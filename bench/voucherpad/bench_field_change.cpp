@@ -10,7 +10,9 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include "Pacing.h"
 #include "PythonPeer.h"
+#include "SampleText.h"
 #include <QProcess>
 #include <QThread>
 
@@ -19,6 +21,9 @@
 #include <vector>
 
 using namespace voucherpad;
+
+using benchsupport::pause;
+using benchsupport::waitFor;
 
 namespace {
 
@@ -35,33 +40,6 @@ Stats statsOf(std::vector<double> v)
         return {};
     const auto at = [&](double q) { return v[std::min(v.size() - 1, std::size_t(q * double(v.size() - 1) + 0.5))]; };
     return {at(0.5), at(0.95)};
-}
-
-void pause(int ms)
-{
-    QDeadlineTimer d(ms);
-    while (!d.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-}
-
-bool waitFor(const std::function<bool()> &pred, int ms)
-{
-    QDeadlineTimer d(ms);
-    while (!pred()) {
-        if (d.hasExpired())
-            return false;
-        pause(20);
-    }
-    return true;
-}
-
-// The same texts as the python side: two names of one length in turn.
-QString sampleText(int i)
-{
-    return i % 2 ? QStringLiteral("株式会社ベンチ商事%1").arg(i % 1000, 3, 10, QLatin1Char('0'))
-                 : QStringLiteral("東西ベンチ株式会社%1").arg(i % 1000, 3, 10, QLatin1Char('0'));
 }
 
 } // namespace

@@ -15,7 +15,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include "Pacing.h"
 #include "PythonPeer.h"
+#include "SampleText.h"
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -27,38 +29,12 @@
 
 using namespace voucherpad;
 using benchsupport::median;
+using benchsupport::pause;
+using benchsupport::waitFor;
 
 namespace {
 
 constexpr int Warmup = 2;
-
-void pause(int ms)
-{
-    QDeadlineTimer d(ms);
-    while (!d.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-}
-
-bool waitFor(const std::function<bool()> &pred, int ms)
-{
-    QDeadlineTimer d(ms);
-    while (!pred()) {
-        if (d.hasExpired())
-            return false;
-        pause(20);
-    }
-    return true;
-}
-
-// The same texts as the python side: two names of one length in turn, so that
-// every save has a change to write and every file has the same size.
-QString sampleText(int i)
-{
-    return i % 2 ? QStringLiteral("株式会社ベンチ商事%1").arg(i % 1000, 3, 10, QLatin1Char('0'))
-                 : QStringLiteral("東西ベンチ株式会社%1").arg(i % 1000, 3, 10, QLatin1Char('0'));
-}
 
 } // namespace
 

@@ -7,6 +7,7 @@
 //   voucherpad_bench_print [runs] [gap ms]
 #include "Application.h"
 #include "CupsJobs.h"
+#include "Pacing.h"
 #include "PythonPeer.h"
 #include "Unit1.h"
 #include "VoucherPadUnit.h"
@@ -27,31 +28,12 @@
 
 using namespace voucherpad;
 using benchsupport::median;
+using benchsupport::pause;
+using benchsupport::waitFor;
 
 namespace {
 
 constexpr int Warmup = 1;
-
-void pause(int ms)
-{
-    QDeadlineTimer d(ms);
-    while (!d.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-}
-
-bool waitFor(const std::function<bool()> &pred, int ms)
-{
-    QDeadlineTimer d(ms);
-    while (!pred()) {
-        if (d.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(20);
-    }
-    return true;
-}
 
 } // namespace
 
