@@ -44,6 +44,35 @@ struct UpdatesLock {
 };
 } // namespace
 
+namespace {
+// Keeps a close asked for while a document opens until the open is over (its
+// load is bounded); the form then closes as asked. The open runs the event
+// loop (the load, the docking), and a close inside it would end the
+// connection under the open's feet.
+class CloseAfterLoad : public QObject {
+public:
+    explicit CloseAfterLoad(QWidget *form) : m_form(form) { form->installEventFilter(this); }
+    ~CloseAfterLoad() override
+    {
+        m_form->removeEventFilter(this);
+        if (m_wanted)
+            QTimer::singleShot(0, m_form, [form = m_form] { form->close(); });
+    }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::Close)
+            return false;
+        m_wanted = true;
+        e->ignore();
+        return true;
+    }
+
+private:
+    QWidget *m_form;
+    bool m_wanted = false;
+};
+} // namespace
+
 QString TqvWordFormEx::wdfWordFileOpen(const QString &OPenFilePath, bool IsTemplete)
 {
     // The form knows which path it asked for, also when the engine names the
@@ -54,6 +83,7 @@ QString TqvWordFormEx::wdfWordFileOpen(const QString &OPenFilePath, bool IsTempl
         ReopenTarget &r;
         ~Clear() { r = {}; }
     } clear{m_openRequest};
+    CloseAfterLoad closeLater(this);
     // Whoever waits for this open learns how it ended, whichever way it ends.
     QString refusal;
     QString result;
@@ -140,32 +170,6 @@ QString TqvWordFormEx::OpenDocument(const QString &OPenFilePath, bool IsTemplete
     return result;
 }
 
-namespace {
-// Keeps a close asked for while a document loads until the load is over (it
-// is bounded); the form then closes as asked.
-class CloseAfterLoad : public QObject {
-public:
-    explicit CloseAfterLoad(QWidget *form) : m_form(form) { form->installEventFilter(this); }
-    ~CloseAfterLoad() override
-    {
-        m_form->removeEventFilter(this);
-        if (m_wanted)
-            QTimer::singleShot(0, m_form, [form = m_form] { form->close(); });
-    }
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() != QEvent::Close)
-            return false;
-        m_wanted = true;
-        e->ignore();
-        return true;
-    }
-
-private:
-    QWidget *m_form;
-    bool m_wanted = false;
-};
-} // namespace
 
 engine::Word::Document TqvWordFormEx::LoadKeepingFormPainted(bool isTemplate, const std::optional<QString> &templatePath,
                                                              const QString &path)
@@ -175,7 +179,6 @@ engine::Word::Document TqvWordFormEx::LoadKeepingFormPainted(bool isTemplate, co
     engine::Word::Document doc;
     // No shortcut of the form may start another command while the load runs.
     wdfStopHook(false);
-    CloseAfterLoad closeLater(this);
     RunOffThread([&] {
         doc = isTemplate ? documents.Add(templatePath, false, engine::Word::wdNewBlankDocument, true)
                          : documents.Open(path);

@@ -4,6 +4,7 @@
 // daemon with its X input-method bridge, the kana-kanji engine in hiragana
 // mode) under a window manager; keys through XTEST.
 #include "TestForm.h"
+#include "XWindows.h"
 #include "engine/WordApplication.h"
 #include "platform/WindowFocus.h"
 
@@ -82,6 +83,13 @@ public:
             20000);
         if (!engineSet) {
             why = QStringLiteral("the kana-kanji engine could not be selected");
+            return false;
+        }
+        // The X bridge serves once it owns its selection; an engine started
+        // before that would run without the input method.
+        const bool bridgeUp = waitUntil([] { return selectionOwned(QStringLiteral("@server=ibus")); }, 20000);
+        if (!bridgeUp) {
+            why = QStringLiteral("the input method's X bridge did not announce itself");
             return false;
         }
         // The engine process inherits these: its X toolkit talks to the bridge.

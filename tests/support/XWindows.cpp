@@ -63,3 +63,18 @@ QList<std::uint64_t> visibleWindows(pid_t pid, const QString &title)
 }
 
 } // namespace testsupport
+
+namespace testsupport {
+
+bool selectionOwned(const QString &selection)
+{
+    Display *d = XOpenDisplay(nullptr);
+    if (!d)
+        return false;
+    const Atom a = XInternAtom(d, selection.toUtf8().constData(), True);
+    const bool owned = a != None && XGetSelectionOwner(d, a) != None;
+    XCloseDisplay(d);
+    return owned;
+}
+
+} // namespace testsupport
