@@ -355,6 +355,20 @@ private slots:
         QCOMPARE(engineProfileCount(), 0);
     }
 
+    void aCloseAskedForDuringAnOpenWaitsForTheOpen()
+    {
+        // The close button pressed while the document is still opening: the
+        // open finishes, then the form closes as asked.
+        TestForm f;
+        f.setWdfFileFullPath(copyOf(QStringLiteral("plain.doc")));
+        QSignalSpy closed(&f, &wordhost::TqvWordFormEx::closed);
+        f.setOnBeforeWordFileOpen([&](QObject *) { f.close(); });
+        QVERIFY(f.showAndWait());
+        QVERIFY(closed.wait(30000));
+        QVERIFY(!f.isVisible());
+        QVERIFY(waitUntil([] { return enginePids().isEmpty(); }, 10000));
+    }
+
     void aDeadEngineIsReplacedByTheNextOpen()
     {
         TestForm f;
