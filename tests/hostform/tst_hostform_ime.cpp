@@ -99,11 +99,14 @@ public:
         return true;
     }
 
-    ~InputMethod()
+    ~InputMethod() { stop(); }
+
+    void stop()
     {
         run(QStringLiteral("ibus"), {QStringLiteral("exit")});
         if (m_busPid > 0)
             ::kill(pid_t(m_busPid), SIGTERM);
+        m_busPid = 0;
     }
 
 private:
@@ -136,6 +139,11 @@ private slots:
     void initTestCase()
     {
         QString why;
+        // The first input method started on a new X server does not serve the
+        // engine (its keys arrive unconverted; the cause is not known): it is
+        // started once and ended before the one the test uses.
+        QVERIFY2(m_im.start(why), qPrintable(why));
+        m_im.stop();
         QVERIFY2(m_im.start(why), qPrintable(why));
     }
     void cleanup() { QVERIFY(waitUntil([] { return enginePids().isEmpty(); }, 10000)); }
