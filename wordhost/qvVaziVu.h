@@ -399,7 +399,7 @@ private:
     void RememberOpened();
     void RestartAfterEngineEnded(bool hadDocument);
     ReopenTarget m_reopen;
-    ReopenTarget m_openRequest; // the open under way, while it runs
+    QString m_openRequestPath; // the path of the open under way, while it runs
     bool m_engineEndHandling = false;
 
     // ---- bounded loading (qvVaziVuOpen.cpp)

@@ -146,7 +146,7 @@ void TqvWordFormEx::OnEngineEnded()
     // An open under way is still using the connection (its load may be running
     // on another thread): it fails by itself, reports it and leaves the form
     // ready for the next open.
-    if (!m_openRequest.path.isEmpty())
+    if (!m_openRequestPath.isEmpty())
         return;
     const bool hadDocument = FwdfFileOpened;
     FwdfFileOpened = false;
@@ -210,8 +210,8 @@ void TqvWordFormEx::RememberOpened()
     // a template is made again from the template, when the form knows it.
     if (IsOverwritable)
         m_reopen = {FwdfFileFullPath, false};
-    else if (!m_openRequest.path.isEmpty())
-        m_reopen = {m_openRequest.path, true};
+    else if (!m_openRequestPath.isEmpty())
+        m_reopen = {m_openRequestPath, true};
     else
         m_reopen = {};
 }

@@ -78,11 +78,11 @@ QString TqvWordFormEx::wdfWordFileOpen(const QString &OPenFilePath, bool IsTempl
     // The form knows which path it asked for, also when the engine names the
     // result otherwise (a new document from a template has no file yet): an
     // engine that ends later is offered back with it.
-    m_openRequest = {OPenFilePath, IsTemplete || QFileInfo(OPenFilePath).suffix().compare(QLatin1String("dot"), Qt::CaseInsensitive) == 0};
+    m_openRequestPath = OPenFilePath;
     struct Clear {
-        ReopenTarget &r;
-        ~Clear() { r = {}; }
-    } clear{m_openRequest};
+        QString &path;
+        ~Clear() { path.clear(); }
+    } clear{m_openRequestPath};
     CloseAfterLoad closeLater(this);
     // Whoever waits for this open learns how it ended, whichever way it ends.
     QString refusal;

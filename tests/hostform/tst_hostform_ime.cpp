@@ -48,6 +48,10 @@ public:
         m_env = QProcessEnvironment::systemEnvironment();
         m_env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin:") + m_env.value(QStringLiteral("PATH")));
         m_env.insert(QStringLiteral("LANG"), QStringLiteral("ja_JP.UTF-8"));
+        // Its settings and caches start empty, as on a new desktop, and the
+        // user's own are left alone.
+        m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        m_env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
         QProcess bus;
         bus.setProcessEnvironment(m_env);
         bus.start(QStringLiteral("dbus-launch"), {QStringLiteral("--sh-syntax")});
@@ -67,6 +71,12 @@ public:
         // Hiragana from the first key, as a Japanese user sets it up.
         run(QStringLiteral("gsettings"), {QStringLiteral("set"), QStringLiteral("org.freedesktop.ibus.engine.anthy.common"),
                                          QStringLiteral("input-mode"), QStringLiteral("0")});
+        // The kana-kanji engine as the only one, as a Japanese user sets it up:
+        // the input method's panel selects the first listed engine when it comes
+        // up, after an engine chosen on the command line.
+        for (const char *key : {"preload-engines", "engines-order"})
+            run(QStringLiteral("gsettings"), {QStringLiteral("set"), QStringLiteral("org.freedesktop.ibus.general"),
+                                             QString::fromLatin1(key), QStringLiteral("['anthy']")});
         run(QStringLiteral("ibus"), {QStringLiteral("write-cache")});
         if (!run(QStringLiteral("ibus-daemon"),
                  {QStringLiteral("--xim"), QStringLiteral("--daemonize"), QStringLiteral("--replace")})) {
@@ -104,6 +114,9 @@ public:
     void stop()
     {
         run(QStringLiteral("ibus"), {QStringLiteral("exit")});
+        // The bridge outlives the daemon for a moment; one started meanwhile
+        // would find the selection still owned by the ending one.
+        waitUntil([] { return !selectionOwned(QStringLiteral("@server=ibus")); }, 10000);
         if (m_busPid > 0)
             ::kill(pid_t(m_busPid), SIGTERM);
         m_busPid = 0;
@@ -125,6 +138,7 @@ private:
         p.waitForFinished(15000);
         return QString::fromUtf8(p.readAllStandardOutput());
     }
+    QTemporaryDir m_home;
     QProcessEnvironment m_env;
     qint64 m_busPid = 0;
 };
@@ -139,11 +153,6 @@ private slots:
     void initTestCase()
     {
         QString why;
-        // The first input method started on a new X server does not serve the
-        // engine (its keys arrive unconverted; the cause is not known): it is
-        // started once and ended before the one the test uses.
-        QVERIFY2(m_im.start(why), qPrintable(why));
-        m_im.stop();
         QVERIFY2(m_im.start(why), qPrintable(why));
     }
     void cleanup() { QVERIFY(waitUntil([] { return enginePids().isEmpty(); }, 10000)); }

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QTest>
 
@@ -15,9 +16,17 @@ ModalAnswerer::ModalAnswerer(Decide decide)
 void ModalAnswerer::poll()
 {
     QWidget *modal = QApplication::activeModalWidget();
-    // A box answered a moment ago may still be closing.
-    if (!modal || modal->property("answered").toBool())
+    if (!modal)
         return;
+    if (modal->property("answered").toBool()) {
+        // A box answered a moment ago may still be closing; one still open
+        // long after lost the click (it came before the box was laid out),
+        // and gets the same answer again rather than hanging the test.
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (box && box->isVisible() && modal->property("answeredAt").toLongLong() + 1500 < now())
+            press(box, modal->property("answer").toString());
+        return;
+    }
     modal->setProperty("answered", true);
 
     auto *files = qobject_cast<QFileDialog *>(modal);
@@ -45,6 +54,18 @@ void ModalAnswerer::poll()
     seen << dialog;
 
     const QString answer = decide(int(seen.size()) - 1, dialog);
+    box->setProperty("answer", answer);
+    press(box, answer);
+}
+
+qint64 ModalAnswerer::now()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+void ModalAnswerer::press(QMessageBox *box, const QString &answer)
+{
+    box->setProperty("answeredAt", now());
     if (answer == EscapeKey) {
         QTest::keyClick(box, Qt::Key_Escape);
         return;

@@ -50,6 +50,8 @@ public:
 private:
     void poll();
     void answerFileDialog(QFileDialog *files, QLineEdit *name);
+    void press(QMessageBox *box, const QString &answer);
+    static qint64 now();
 
     Decide decide;
     QTimer timer;
