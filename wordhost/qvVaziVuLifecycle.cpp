@@ -34,9 +34,6 @@ void TqvWordFormEx::showEvent(QShowEvent *e)
 void TqvWordFormEx::FormShow(QObject *)
 {
     ActiveWordForm = this;
-    // The document opens in an engine of its own right after this one: both are
-    // started side by side, which saves the user one engine start.
-    engine::TWordApplication::PrestartEngines(FwdfFileFullPath.isEmpty() ? 1 : 2);
     wdfWordAppConnect();
     DockWordWindow();
     UpdateToolButtons();
@@ -129,7 +126,6 @@ void TqvWordFormEx::FormCloseQuery(QObject *, bool &CanClose)
         WordDialogWnd = 0;
         setEnabled(true);
     }
-    engine::TWordApplication::DiscardPrestartedEngines();
     FwdfFileOpened = false;
     IsOverwritable = false;
     FwdfFileFullPath.clear();

@@ -223,6 +223,7 @@ bool TqvWordFormEx::CheckFileOpenable(const QString &Path, QString *Refusal)
 
 bool TqvWordFormEx::wdfCheckNoFileSaved()
 {
+    wdfFlushTextBoxes();
     if (!FwdfFileOpened)
         return true;
     // An engine that cannot say within the bound is hung: it is killed, and the

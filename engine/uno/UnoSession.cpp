@@ -121,10 +121,41 @@ bool UnoSession::alive()
     return m_process.isRunning();
 }
 
+bool UnoSession::responds()
+{
+    try {
+        return m_frame.is() && !m_frame->getName().isEmpty();
+    } catch (const uno::Exception &) {
+        return false;
+    }
+}
+
 void UnoSession::start(bool headless)
 {
-    auto local = localContext();
+    launch(headless);
+    attach();
+}
+
+void UnoSession::launch(bool headless, int niceness)
+{
+    localContext();
+    m_process.setNiceness(niceness);
     m_process.start(headless);
+    m_watchPid = m_process.pid();
+}
+
+void UnoSession::abort()
+{
+    const pid_t p = m_watchPid;
+    if (p > 0) {
+        ::kill(-p, SIGKILL);
+        ::kill(p, SIGKILL);
+    }
+}
+
+void UnoSession::attach()
+{
+    auto local = localContext();
     Reference<bridge::XUnoUrlResolver> resolver;
     try {
         resolver = bridge::UnoUrlResolver::create(local);

@@ -78,7 +78,12 @@ class TransferForm : public QObject {
     ModalAnswerer *m_answerer = nullptr;
 
     QLineEdit *edit(int n) const { return m_form->findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(n)); }
-    engine::Word::Document doc() const { return m_form->wdfWordDoc()->document(); }
+    // The fields' writes run on the form's queue: the engine is read once they have.
+    engine::Word::Document doc() const
+    {
+        m_form->wdfFlushTextBoxes();
+        return m_form->wdfWordDoc()->document();
+    }
     Range box(int index) const { return doc().Shapes().Item(index).TextFrame().TextRange(); }
 
     // What the template's boxes must hold for the fields' present texts, by index.
