@@ -23,7 +23,9 @@ bool TqvWordFormEx::wdfWordAppConnect()
     bool result = false;
     // An engine that has never held a document is as fresh as a new one: the
     // form's first open keeps the engine it was shown with.
+    // Hidden again as a new engine starts, so that the load shows it in the panel.
     if (m_connection->untouched()) {
+        FwdfWordApp->setVisible(false);
         UpdateToolButtons();
         return FwdfWordHandle != 0;
     }
