@@ -7,7 +7,10 @@
 
 namespace wordhost {
 
-TextBoxQueue::TextBoxQueue() : m_worker([this] { run(); }) {}
+TextBoxQueue::TextBoxQueue(std::function<void(const QString &)> failed)
+    : m_failed(std::move(failed)), m_worker([this] { run(); })
+{
+}
 
 TextBoxQueue::~TextBoxQueue()
 {
@@ -56,12 +59,19 @@ void TextBoxQueue::run()
         m_jobs.pop_front();
         m_busy = true;
         lock.unlock();
+        QString failure;
         try {
             job();
         } catch (const std::exception &e) {
-            qCWarning(lcHost) << "a queued write to the document failed:" << MessageOf(e);
+            failure = MessageOf(e);
+            qCWarning(lcHost) << "a queued write to the document failed:" << failure;
         }
         lock.lock();
+        if (!failure.isNull()) {
+            m_jobs.clear();
+            if (m_failed)
+                m_failed(failure);
+        }
         m_busy = false;
         if (m_jobs.empty())
             m_done.notify_all();

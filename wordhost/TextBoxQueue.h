@@ -22,7 +22,9 @@ namespace wordhost {
 class TextBoxQueue {
 public:
     using Job = std::function<void()>;
-    TextBoxQueue();
+    // failed is called on the worker with the message of a write that failed;
+    // the writes waiting then (the rest of that change) are dropped.
+    explicit TextBoxQueue(std::function<void(const QString &)> failed);
     ~TextBoxQueue(); // runs what is queued, then ends the worker
 
     void put(const QString &key, Job job);
@@ -39,6 +41,7 @@ private:
     std::deque<std::pair<QString, Job>> m_jobs;
     bool m_busy = false;
     bool m_stop = false;
+    std::function<void(const QString &)> m_failed;
     std::thread m_worker;
 };
 
