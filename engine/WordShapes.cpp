@@ -229,10 +229,8 @@ struct Word::Shapes::Impl {
     {
         auto &kept = index->handles[shape.get()];
         if (!kept)
-            kept = makeShape(session, shape).d;
-        Word::Shape s;
-        s.d = kept;
-        return s;
+            kept = Access::d(makeShape(session, shape));
+        return Access::make<Word::Shape>(kept);
     }
 };
 

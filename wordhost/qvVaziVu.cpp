@@ -17,8 +17,12 @@ std::uint32_t WordThreadID = 0;
 std::uint32_t FormThreadID = 0;
 
 TqvWordFormEx::TqvWordFormEx(QWidget *owner) : QDialog(owner), m_connection(new EngineConnection(this)), m_textBoxQueue(std::make_unique<TextBoxQueue>([this](const QString &message) {
-          // Shown as any error of a handler is, once the UI thread gets to it.
-          QMetaObject::invokeMethod(this, [message] { ShowException(message); }, Qt::QueuedConnection);
+          // Shown as any error of a handler is, once the UI thread gets to it; an
+          // engine that ended is told of once, by the form itself.
+          QMetaObject::invokeMethod(this, [this, message] {
+              if (FwdfWordApp && FwdfWordApp->IsAlive())
+                  ShowException(message);
+          }, Qt::QueuedConnection);
       }))
 {
     setObjectName(QStringLiteral("qvWordFormEx"));
