@@ -22,10 +22,11 @@ bool TqvWordFormEx::wdfWordAppConnect()
     wdfCancelInput();
     bool result = false;
     // An engine that has never held a document is as fresh as a new one: the
-    // form's first open keeps the engine it was shown with.
-    // Hidden again as a new engine starts, so that the load shows it in the panel.
+    // form's first open keeps the engine it was shown with. Its window stays
+    // docked and mapped through the load: the engine's own idea of its focus
+    // stays true (one hidden and shown again no longer takes the keyboard on a
+    // click), and the window is mapped once.
     if (m_connection->untouched()) {
-        FwdfWordApp->setVisible(false);
         UpdateToolButtons();
         return FwdfWordHandle != 0;
     }
