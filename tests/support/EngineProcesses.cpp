@@ -68,9 +68,9 @@ QList<pid_t> enginePids(pid_t owner, bool spares)
     return enginesWith(profilePrefix(owner).toUtf8(), spares);
 }
 
-QList<pid_t> enginePidsOfUser(uid_t uid)
+QList<pid_t> enginePidsOfUser(uid_t uid, bool spares)
 {
-    return enginesWith((QDir::tempPath() + QStringLiteral("/wordhost-%1/engine-").arg(uid)).toUtf8(), true);
+    return enginesWith((QDir::tempPath() + QStringLiteral("/wordhost-%1/engine-").arg(uid)).toUtf8(), spares);
 }
 
 int engineProfileCount(pid_t owner)

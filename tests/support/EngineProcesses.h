@@ -10,8 +10,9 @@ namespace testsupport {
 // apart by their private profile folders; other programs' engines are not counted,
 // nor the spare engine waiting to be taken unless `spares` is set.
 QList<pid_t> enginePids(pid_t owner = 0, bool spares = false);
-// Engine processes of any of our programs run by the user `uid`, spares included.
-QList<pid_t> enginePidsOfUser(uid_t uid);
+// Engine processes of any of our programs run by the user `uid`, the spares
+// included unless `spares` is false.
+QList<pid_t> enginePidsOfUser(uid_t uid, bool spares = true);
 // Engine profile folders of `owner` still on disk, the spare's not counted.
 int engineProfileCount(pid_t owner = 0);
 bool processAlive(pid_t pid);
