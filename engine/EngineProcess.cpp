@@ -170,6 +170,8 @@ void EngineProcess::spawn(bool headless)
             _exit(1);
         if (m_niceness != 0)
             setpriority(PRIO_PROCESS, 0, m_niceness);
+        // The engine gets the signals' usual meaning, not what this program chose.
+        std::signal(SIGPIPE, SIG_DFL);
         int fd = open(logPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd >= 0) {
             dup2(fd, 1);

@@ -46,6 +46,10 @@ Reference<uno::XComponentContext> UnoSession::localContext()
     static std::once_flag once;
     static Reference<uno::XComponentContext> ctx;
     std::call_once(once, [] {
+        // The bridge writes to the engine's pipe from threads of its own: a write
+        // to an engine that has just died must fail as a call, not end this
+        // program (a spare killed while it waited was enough).
+        std::signal(SIGPIPE, SIG_IGN);
         if (!getenv("URE_BOOTSTRAP"))
             setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" LO_PROGRAM_DIR "/fundamentalrc", 1);
         try {
