@@ -10,13 +10,12 @@
 #include <cstring>
 
 #include <atomic>
-#include <deque>
-#include <memory>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -25,13 +24,6 @@ namespace engine {
 
 namespace {
 std::atomic<int> g_sequence{0};
-
-// Engines started ahead of time, in the order they were started (UI thread only).
-std::deque<std::unique_ptr<EngineProcess>> &spares()
-{
-    static std::deque<std::unique_ptr<EngineProcess>> s;
-    return s;
-}
 
 bool pidAlive(pid_t pid)
 {
@@ -111,39 +103,10 @@ void EngineProcess::removeStaleProfiles()
     }
 }
 
-void EngineProcess::prestart(int count)
-{
-    while (int(spares().size()) < count) {
-        auto p = std::make_unique<EngineProcess>();
-        p->spawn(false);
-        spares().push_back(std::move(p));
-    }
-}
-
-void EngineProcess::discardPrestarted()
-{
-    spares().clear();
-}
-
-int EngineProcess::prestartedCount()
-{
-    return int(spares().size());
-}
-
 void EngineProcess::start(bool headless)
 {
     if (m_pid > 0)
         throw EngineError(QStringLiteral("エンジンは既に起動しています"));
-    while (!headless && !spares().empty()) {
-        std::unique_ptr<EngineProcess> p = std::move(spares().front());
-        spares().pop_front();
-        if (!p->isRunning())
-            continue;
-        std::swap(m_pid, p->m_pid);
-        std::swap(m_pipe, p->m_pipe);
-        std::swap(m_profile, p->m_profile);
-        return;
-    }
     spawn(headless);
 }
 
@@ -205,6 +168,10 @@ void EngineProcess::spawn(bool headless)
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent)
             _exit(1);
+        if (m_niceness != 0)
+            setpriority(PRIO_PROCESS, 0, m_niceness);
+        // The engine gets the signals' usual meaning, not what this program chose.
+        std::signal(SIGPIPE, SIG_DFL);
         int fd = open(logPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd >= 0) {
             dup2(fd, 1);
@@ -220,6 +187,17 @@ void EngineProcess::spawn(bool headless)
         _exit(127);
     }
     m_pid = pid;
+}
+
+bool EngineProcess::restorePriority()
+{
+    // The engine is a process group of its own: this reaches every thread it has.
+    if (m_pid <= 0 || m_niceness == 0)
+        return true;
+    if (setpriority(PRIO_PGRP, m_pid, 0) != 0)
+        return false;
+    m_niceness = 0;
+    return true;
 }
 
 bool EngineProcess::isRunning()

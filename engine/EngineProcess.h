@@ -16,6 +16,11 @@ public:
 
     // headless: no window at all (for tools that only produce files).
     void start(bool headless = false); // throws EngineError
+    // The nice value the process starts with (before start); 0 by default.
+    void setNiceness(int niceness) { m_niceness = niceness; }
+    // Gives every thread of a process started at a lower priority the normal one
+    // back; false when the system does not allow it.
+    bool restorePriority();
     pid_t pid() const { return m_pid; }
     QString pipeName() const { return m_pipe; }
     QString profileDir() const { return m_profile; }
@@ -27,13 +32,6 @@ public:
     void kill();
     // Removes the private profile folder once the process is gone.
     void removeProfile();
-
-    // Starts engine processes ahead of time so that the next connections only have
-    // to attach to them (each is still a process of its own). Those not taken are
-    // ended by discardPrestarted, and in any case with this program.
-    static void prestart(int count);
-    static void discardPrestarted();
-    static int prestartedCount();
 
     // The folder holding every private profile of this user.
     static QString profileRoot();
@@ -48,6 +46,7 @@ public:
 private:
     void spawn(bool headless);
     pid_t m_pid = -1;
+    int m_niceness = 0;
     QString m_pipe;
     QString m_profile;
 };

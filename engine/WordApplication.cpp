@@ -1,6 +1,7 @@
 #include "WordApplication.h"
 #include "EngineLog.h"
 #include "LockFile.h"
+#include "SpareEngine.h"
 #include "uno/DialogWatch.h"
 #include "uno/DocumentImpl.h"
 #include "uno/DocumentLoad.h"
@@ -50,14 +51,24 @@ void TWordApplication::setReportedVersion(const QString &version)
     g_reportedVersion = version;
 }
 
-void TWordApplication::PrestartEngines(int count)
+void TWordApplication::KeepSpareEngine()
 {
-    EngineProcess::prestart(count);
+    SpareEngine::keepReady();
 }
 
-void TWordApplication::DiscardPrestartedEngines()
+void TWordApplication::DiscardSpareEngine()
 {
-    EngineProcess::discardPrestarted();
+    SpareEngine::discard();
+}
+
+pid_t TWordApplication::SpareEngineId()
+{
+    return SpareEngine::pid();
+}
+
+bool TWordApplication::SpareEngineReady()
+{
+    return SpareEngine::ready();
 }
 
 TWordApplication::TWordApplication(QObject *owner) : QObject(owner) {}
@@ -158,8 +169,11 @@ UnoSession &TWordApplication::session() const
 
 void TWordApplication::Connect()
 {
-    auto s = std::make_shared<UnoSession>();
-    s->start();
+    std::shared_ptr<UnoSession> s = SpareEngine::take();
+    if (!s) {
+        s = std::make_shared<UnoSession>();
+        s->start();
+    }
     m_session = std::move(s);
     WatchProcess();
     WatchDialogs();

@@ -51,7 +51,8 @@ public:
 
 } // namespace Word
 
-// The application connection: every Connect starts an engine process of its own.
+// The application connection: every Connect gets an engine process of its own,
+// one that has never held a document (a new one, or the spare started ahead).
 class TWordApplication : public QObject {
     Q_OBJECT
 public:
@@ -126,9 +127,13 @@ public:
     // open only before it starts.
     void setLoadBound(int ms);
 
-    // Starts engine processes ahead of the next connections (see EngineProcess).
-    static void PrestartEngines(int count);
-    static void DiscardPrestartedEngines();
+    // Keeps one engine started ahead for the next Connect, and another after each
+    // is taken, until DiscardSpareEngine or the program's end (see SpareEngine).
+    static void KeepSpareEngine();
+    static void DiscardSpareEngine();
+    // The spare engine's process, 0 when there is none.
+    static pid_t SpareEngineId();
+    static bool SpareEngineReady();
 
     static QString reportedVersion();
     // For tests of the older-version branches.

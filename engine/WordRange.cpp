@@ -13,6 +13,7 @@
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -59,12 +60,18 @@ Word::Range::Impl &impl(const std::shared_ptr<Word::Range::Impl> &d)
 // changed since.
 Word::Range::Impl &spread(Word::Range::Impl &r)
 {
+    if (r.cursor.is()) {
+        try {
+            r.cursor->gotoStart(false);
+        } catch (const uno::RuntimeException &) {
+            // A cursor kept from an earlier write that the engine gave up: a new one.
+            r.cursor.clear();
+        }
+    }
     if (!r.cursor.is()) {
         r.cursor = r.text->createTextCursor(); // at the start
         r.properties.set(r.cursor, UNO_QUERY_THROW);
         r.states.set(r.cursor, UNO_QUERY_THROW);
-    } else {
-        r.cursor->gotoStart(false);
     }
     if (r.span.is()) {
         r.cursor->gotoRange(r.span->getStart(), false);
@@ -176,6 +183,41 @@ void changeLineSpacing(Word::Range::Impl &r, const std::function<void(style::Lin
         change(ls);
         setOn(r, {{"ParaLineSpacing", Any(ls)}});
     });
+}
+
+// The paragraph properties that make Word's alignment.
+std::array<std::pair<const char *, Any>, 3> alignmentValues(int alignment)
+{
+    style::ParagraphAdjust adjust = style::ParagraphAdjust_LEFT;
+    switch (alignment) {
+    case Word::wdAlignParagraphLeft: adjust = style::ParagraphAdjust_LEFT; break;
+    case Word::wdAlignParagraphCenter: adjust = style::ParagraphAdjust_CENTER; break;
+    case Word::wdAlignParagraphRight: adjust = style::ParagraphAdjust_RIGHT; break;
+    case Word::wdAlignParagraphJustify:
+    case Word::wdAlignParagraphDistribute: adjust = style::ParagraphAdjust_BLOCK; break;
+    default: throw EngineError(ValueOutOfRange);
+    }
+    // Distributed spreads every line, the last one and a lone word included.
+    const bool distribute = alignment == Word::wdAlignParagraphDistribute;
+    return {{
+        {"ParaAdjust", Any(sal_Int16(adjust))},
+        {"ParaExpandSingleWord", Any(distribute)},
+        {"ParaLastLineAdjust", Any(sal_Int16(distribute ? style::ParagraphAdjust_BLOCK : style::ParagraphAdjust_LEFT))},
+    }};
+}
+
+// Whether a value read from the engine is the one about to be set: enumerations
+// come back as such where they were set as numbers.
+bool sameValue(const Any &have, const Any &want)
+{
+    if (have == want)
+        return true;
+    if (want.getValueTypeClass() == css::uno::TypeClass_SHORT)
+        return have.hasValue() && intOf(have) == intOf(want);
+    style::LineSpacing a, b;
+    if ((have >>= a) && (want >>= b))
+        return a.Mode == b.Mode && a.Height == b.Height;
+    return false;
 }
 
 } // namespace
@@ -298,22 +340,8 @@ int Word::ParagraphFormat::Alignment() const
 void Word::ParagraphFormat::setAlignment(int alignment)
 {
     auto &r = impl(d);
-    style::ParagraphAdjust adjust = style::ParagraphAdjust_LEFT;
-    switch (alignment) {
-    case wdAlignParagraphLeft: adjust = style::ParagraphAdjust_LEFT; break;
-    case wdAlignParagraphCenter: adjust = style::ParagraphAdjust_CENTER; break;
-    case wdAlignParagraphRight: adjust = style::ParagraphAdjust_RIGHT; break;
-    case wdAlignParagraphJustify:
-    case wdAlignParagraphDistribute: adjust = style::ParagraphAdjust_BLOCK; break;
-    default: throw EngineError(ValueOutOfRange);
-    }
-    // Distributed spreads every line, the last one and a lone word included.
-    const bool distribute = alignment == wdAlignParagraphDistribute;
-    setAll(r, {
-        {"ParaAdjust", Any(sal_Int16(adjust))},
-        {"ParaExpandSingleWord", Any(distribute)},
-        {"ParaLastLineAdjust", Any(sal_Int16(distribute ? style::ParagraphAdjust_BLOCK : style::ParagraphAdjust_LEFT))},
-    });
+    const auto values = alignmentValues(alignment);
+    setAll(r, {values[0], values[1], values[2]});
 }
 
 // ---- Paragraphs
@@ -392,6 +420,47 @@ void Word::Paragraphs::setLineSpacing(float points)
         } else {
             ls.Height = hundredthsMmOf(points);
         }
+    });
+}
+
+// ---- a text box's whole format at once
+
+void Word::Range::ApplyFormat(const TextFormat &f)
+{
+    auto &r = impl(d);
+    if (!(f.size >= MinFontSize && f.size <= MaxFontSize) || !(f.exactLineSpacing > 0.0f && f.exactLineSpacing <= MaxLineSpacing))
+        throw EngineError(ValueOutOfRange);
+    const Any name(toOU(f.fontName));
+    const Any size(f.size);
+    const auto align = alignmentValues(f.alignment);
+    const Any pitch(style::LineSpacing{style::LineSpacingMode::FIX, hundredthsMmOf(f.exactLineSpacing)});
+    const std::pair<const char *, Any> wanted[] = {
+        {"CharFontName", name}, {"CharFontNameAsian", name}, {"CharFontNameComplex", name},
+        {"CharHeight", size},   {"CharHeightAsian", size},   {"CharHeightComplex", size},
+        align[0],               align[1],                    align[2],
+        {"ParaLineSpacing", pitch},
+    };
+    constexpr sal_Int32 n = sal_Int32(std::size(wanted));
+    guarded([&] {
+        spread(r);
+        // Setting a value makes the engine lay the box out again, even an equal
+        // one; reading costs only the call. So only what differs is set, in one call.
+        Sequence<rtl::OUString> names(n);
+        for (sal_Int32 i = 0; i < n; ++i)
+            names.getArray()[i] = rtl::OUString::createFromAscii(wanted[i].first);
+        const Sequence<beans::PropertyState> states = r.states->getPropertyStates(names);
+        const Sequence<Any> have = r.properties->getPropertyValues(names);
+        std::vector<rtl::OUString> setNames;
+        std::vector<Any> setValues;
+        for (sal_Int32 i = 0; i < n; ++i) {
+            if (states[i] != beans::PropertyState_AMBIGUOUS_VALUE && sameValue(have[i], wanted[i].second))
+                continue;
+            setNames.push_back(names[i]);
+            setValues.push_back(wanted[i].second);
+        }
+        if (!setNames.empty())
+            r.properties->setPropertyValues(Sequence<rtl::OUString>(setNames.data(), sal_Int32(setNames.size())),
+                                            Sequence<Any>(setValues.data(), sal_Int32(setValues.size())));
     });
 }
 

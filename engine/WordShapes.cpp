@@ -19,7 +19,6 @@
 #include <atomic>
 #include <map>
 #include <mutex>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -30,23 +29,23 @@ using namespace uno::css;
 
 namespace {
 
-// Tells whether anyone but this program has changed the document: the engine
-// reports every change to the listener, on the thread that made the call when
-// the change is ours, on another one when the user made it in the engine.
+// Threads of this program that call the engine: the engine reports a change to
+// the listener on the thread that made the call when the change is ours, on
+// another one when the user made it in the engine.
+thread_local bool t_ownCaller = false;
+
+// Tells whether anyone but this program has changed the document.
 class ChangeWatch : public cppu::WeakImplHelper1<util::XModifyListener> {
 public:
-    ChangeWatch() : m_ownThread(std::this_thread::get_id()) {}
+    ChangeWatch() { t_ownCaller = true; }
     void SAL_CALL modified(const lang::EventObject &) override
     {
-        if (std::this_thread::get_id() != m_ownThread)
+        if (!t_ownCaller)
             changed = true;
     }
     void SAL_CALL disposing(const lang::EventObject &) override { changed = true; }
 
     std::atomic<bool> changed{true};
-
-private:
-    std::thread::id m_ownThread;
 };
 
 // What has been learnt about a document's drawing objects. Which of them lie in
@@ -67,6 +66,9 @@ struct DrawPageIndex {
     std::vector<Reference<drawing::XShape>> shapes;
     std::unordered_map<const void *, bool> bodyByText;
     std::vector<Reference<text::XText>> texts;
+    // The handles given out for the body's objects, with the text and cursor each
+    // has asked of the engine: kept as long as the body's list.
+    std::unordered_map<const void *, std::shared_ptr<Word::Shape::Impl>> handles;
 };
 
 // One index per open document, living as long as the document's handle.
@@ -142,6 +144,7 @@ const std::vector<Reference<drawing::XShape>> &bodyShapes(DrawPageIndex &index, 
         return index.body;
     index.pageCount = -1;
     index.body.clear();
+    index.handles.clear();
     for (sal_Int32 i = 0; i < n; ++i) {
         Reference<drawing::XShape> shape(index.page->getByIndex(i), UNO_QUERY);
         if (shape.is() && isBodyShape(index, shape))
@@ -205,6 +208,11 @@ std::shared_ptr<Word::Range::Impl> rangeOf(Word::Shape::Impl &shape)
 
 } // namespace
 
+void Word::MarkOwnCallerThread()
+{
+    t_ownCaller = true;
+}
+
 struct Word::Shapes::Impl {
     std::weak_ptr<UnoSession> session;
     Reference<frame::XModel> model;
@@ -217,7 +225,13 @@ struct Word::Shapes::Impl {
         return guarded([&] { return bodyShapes(*index, model); });
     }
 
-    Word::Shape make(const Reference<drawing::XShape> &shape) const { return makeShape(session, shape); }
+    Word::Shape make(const Reference<drawing::XShape> &shape) const
+    {
+        auto &kept = index->handles[shape.get()];
+        if (!kept)
+            kept = Access::d(makeShape(session, shape));
+        return Access::make<Word::Shape>(kept);
+    }
 };
 
 Word::Shapes Word::Document::Shapes() const

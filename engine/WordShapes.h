@@ -76,6 +76,10 @@ class FillFormat;
 class WrapFormat;
 // ---- end of drawing values
 
+// Marks the calling thread as one of this program's callers of the engine, so
+// that the document changes it makes are not taken for the user's.
+void MarkOwnCallerThread();
+
 class Font;
 class ParagraphFormat;
 class Paragraphs;
@@ -96,6 +100,18 @@ public:
     Word::Font Font() const;
     Word::ParagraphFormat ParagraphFormat() const;
     Word::Paragraphs Paragraphs() const;
+    // A text box's format as one: the typeface for all scripts, the size in
+    // points, a WdParagraphAlignment and an exact line pitch in points. The same
+    // result as the Font, ParagraphFormat and Paragraphs setters one after the
+    // other (the rule wdLineSpaceExactly, then the pitch), with only the values
+    // the text does not have yet sent to the engine.
+    struct TextFormat {
+        QString fontName;
+        float size = 0;
+        int alignment = 0;
+        float exactLineSpacing = 0;
+    };
+    void ApplyFormat(const TextFormat &format);
 
     // ---- a stretch of a text between two places (a bookmark's, the selection's)
     // A range with text loses it and stays empty at its place; an empty range

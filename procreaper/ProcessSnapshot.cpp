@@ -19,7 +19,9 @@ namespace {
 
 // Reads a /proc file relative to the open root. Files there report no size,
 // so it reads until the end, or, for a command line of which only the program
-// is wanted, until the first zero byte has arrived.
+// is wanted, until the first zero byte has arrived. The kernel hands out such a
+// file whole as long as the buffer has room, so a read that leaves room is the
+// last one: no further call to learn of the end (a third of the walk's calls).
 std::optional<QByteArray> readProcFile(int rootFd, const char *path, bool untilFirstZero = false)
 {
     const int fd = ::openat(rootFd, path, O_RDONLY | O_CLOEXEC);
@@ -36,7 +38,7 @@ std::optional<QByteArray> readProcFile(int rootFd, const char *path, bool untilF
         if (n == 0)
             break;
         data.append(buffer, n);
-        if (untilFirstZero && std::memchr(buffer, '\0', size_t(n)))
+        if (size_t(n) < sizeof buffer || (untilFirstZero && std::memchr(buffer, '\0', size_t(n))))
             break;
     }
     return data;

@@ -255,30 +255,32 @@ void TqvWordFormEx2::WordFileReopened()
 
 void TqvWordFormEx2::WriteField(QObject *Sender)
 {
-    if (!FwdfWordApp || !FwdfWordApp->IsAlive() || FwdfWordApp->Documents().Count() == 0)
+    // Written on the form's queue: typing never waits on the engine, and while a
+    // write runs only the newest text of each box waits for it.
+    if (!FwdfWordApp || !FwdfWordApp->IsAlive() || !FwdfFileOpened)
         return;
     if (Sender == Edit1) {
         const QString amount = amountText(Edit1->text());
-        wdfPutTextBox(AmountBox, amount);
-        wdfPutTextBox(AmountCopyBox, amount);
+        wdfQueueTextBox(AmountBox, amount);
+        wdfQueueTextBox(AmountCopyBox, amount);
     } else if (Sender == Edit2) {
-        wdfPutTextBoxEx(SubscriberBox, 12, 12, Gothic, 2, Edit2->text());
-        wdfPutTextBoxEx(SubscriberSmallBox, 12, 9, Gothic, 2, Edit2->text());
+        wdfQueueTextBoxEx(SubscriberBox, 12, 12, Gothic, 2, Edit2->text());
+        wdfQueueTextBoxEx(SubscriberSmallBox, 12, 9, Gothic, 2, Edit2->text());
     } else if (Sender == Edit3) {
-        wdfPutTextBox(PostalCodeBox, Edit3->text());
+        wdfQueueTextBox(PostalCodeBox, Edit3->text());
     } else if (Sender == Edit4 || Sender == Edit5 || Sender == Edit6 || Sender == Edit7) {
         const QString formatted = Edit4->text() + QLatin1Char(' ') + Edit5->text() + CrLf + Edit6->text() + CrLf
             + QStringLiteral("\u3000\u3000 ") + Edit7->text();
-        wdfPutTextBoxEx(PayerFormattedBox, 10, 8, Mincho, 1, formatted);
+        wdfQueueTextBoxEx(PayerFormattedBox, 10, 8, Mincho, 1, formatted);
         const QString plain = Edit4->text() + CrLf + Edit5->text() + CrLf + Edit6->text() + CrLf
             + QStringLiteral("     ") + Edit7->text();
-        wdfPutTextBox(PayerPlainBox, plain);
+        wdfQueueTextBox(PayerPlainBox, plain);
     } else if (Sender == Edit8) {
-        wdfPutTextBox(TelephoneBox, Edit8->text());
+        wdfQueueTextBox(TelephoneBox, Edit8->text());
     }
-    // Changes made through the fields never count as unsaved work.
-    if (FwdfWordDoc && FwdfWordDoc->isConnected())
-        FwdfWordDoc->setSaved(true);
+    // Changes made through the fields never count as unsaved work: marked once
+    // the writes have reached the document.
+    wdfQueueSaved();
 }
 
 void TqvWordFormEx2::Edit1Enter(QObject *Sender)

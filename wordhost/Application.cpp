@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "Messages.h"
 #include "engine/EngineError.h"
+#include "engine/WordApplication.h"
 
 #include <QFileInfo>
 #include <QIcon>
@@ -34,6 +35,8 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(PrepareEnviron
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
         QIcon::setThemeName(QStringLiteral("Adwaita"));
     LoadJapaneseTexts(this);
+    // The first form's engine is ready before the user asks for it.
+    engine::TWordApplication::KeepSpareEngine();
 }
 
 void TApplication::LoadJapaneseTexts(QCoreApplication *app)

@@ -50,6 +50,17 @@ void EngineConnection::open()
     m_window = m_app->MainWindowId();
 }
 
+bool EngineConnection::untouched() const
+{
+    if (!alive() || m_doc)
+        return false;
+    try {
+        return m_app->Documents().Count() == 0;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 void EngineConnection::recordPlacement()
 {
     if (m_placementSaved || m_window == 0)

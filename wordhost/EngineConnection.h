@@ -35,6 +35,9 @@ public:
     void attachDocument(const engine::Word::Document &doc);
 
     bool isOpen() const { return m_app != nullptr; }
+    // Open, running, and no document has ever been in its engine: as fresh as a
+    // new engine.
+    bool untouched() const;
     bool alive() const { return m_app && m_app->IsAlive(); }
     engine::TWordApplication *app() const { return m_app; }
     engine::TWordDocument *document() const { return m_doc; }

@@ -16,7 +16,14 @@ HWND WordWorkPaneWnd = 0;
 std::uint32_t WordThreadID = 0;
 std::uint32_t FormThreadID = 0;
 
-TqvWordFormEx::TqvWordFormEx(QWidget *owner) : QDialog(owner), m_connection(new EngineConnection(this))
+TqvWordFormEx::TqvWordFormEx(QWidget *owner) : QDialog(owner), m_connection(new EngineConnection(this)), m_textBoxQueue(std::make_unique<TextBoxQueue>([this](const QString &message) {
+          // Shown as any error of a handler is, once the UI thread gets to it; an
+          // engine that ended is told of once, by the form itself.
+          QMetaObject::invokeMethod(this, [this, message] {
+              if (FwdfWordApp && FwdfWordApp->IsAlive())
+                  ShowException(message);
+          }, Qt::QueuedConnection);
+      }))
 {
     setObjectName(QStringLiteral("qvWordFormEx"));
     setWindowTitle(QStringLiteral("qvWordFormEx"));
@@ -42,7 +49,6 @@ TqvWordFormEx::~TqvWordFormEx()
     // The engine's window must leave ours before ours is destroyed, or X takes it
     // down with us; and its process must not outlive the form.
     CloseConnection();
-    engine::TWordApplication::DiscardPrestartedEngines();
     FormDestroy(this);
     if (ActiveWordForm == this)
         ActiveWordForm = nullptr;
@@ -140,7 +146,10 @@ void TqvWordFormEx::BuildControls()
     }
 
     auto bind = [this](TSpeedButton *b, void (TqvWordFormEx::*handler)(QObject *)) {
-        connect(b, &QToolButton::clicked, this, [this, b, handler] { RunGuarded([&] { (this->*handler)(b); }); });
+        connect(b, &QToolButton::clicked, this, [this, b, handler] {
+            wdfFlushTextBoxes();
+            RunGuarded([&] { (this->*handler)(b); });
+        });
     };
     bind(btnPrint, &TqvWordFormEx::btnPrintClick);
     bind(btnFileOpen, &TqvWordFormEx::btnFileOpenClick);

@@ -5,6 +5,7 @@
 #include "platform/KeyGrabs.h"
 #include "Graphics.h"
 #include "SpeedButton.h"
+#include "TextBoxQueue.h"
 #include "engine/WordApplication.h"
 #include "engine/WordShapes.h"
 
@@ -15,6 +16,7 @@
 #include <QPrintDialog>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QPrinter;
 
@@ -146,6 +148,18 @@ public:
                            int Alignment, const QString &StrText);
     QString wdfGetTextBoxText(int Item);
     QString wdfGetTextBoxTextSP(const QString &Item);
+    // ---- queued text-box writes, for fields that write the document as the user
+    // types: the write runs on a worker thread, and a newer write to the same box
+    // replaces one still waiting. The current shape is left as it is. The form's
+    // save, print, close and text-box methods and its toolbar wait for them
+    // (wdfFlushTextBoxes); code that works on FwdfWordDoc itself calls it first.
+    void wdfQueueTextBox(int Item, const QString &StrText);
+    void wdfQueueTextBoxEx(int Item, int LineSpace, int FontSize, const QString &FontName, int Alignment,
+                           const QString &StrText);
+    // Marks the document saved once the writes queued before have run.
+    void wdfQueueSaved();
+    void wdfFlushTextBoxes();
+    bool wdfTextBoxesIdle() const;
 
     // ---- view zoom and page jump
     // Each zoom button first puts the engine into print layout; zoom out and in
@@ -415,6 +429,9 @@ private:
     // The load of an open, on a thread of its own while the form is drawn.
     engine::Word::Document LoadKeepingFormPainted(bool isTemplate, const std::optional<QString> &templatePath,
                                                   const QString &path);
+
+private:
+    std::unique_ptr<TextBoxQueue> m_textBoxQueue;
 };
 
 } // namespace wordhost

@@ -11,6 +11,7 @@ namespace wordhost {
 
 void TqvWordFormEx::CloseConnection()
 {
+    wdfFlushTextBoxes();
     wdfStopHook(false);
     AttachWordInput(false);
     m_connection->close();
@@ -20,6 +21,15 @@ bool TqvWordFormEx::wdfWordAppConnect()
 {
     wdfCancelInput();
     bool result = false;
+    // An engine that has never held a document is as fresh as a new one: the
+    // form's first open keeps the engine it was shown with. Its window stays
+    // docked and mapped through the load: the engine's own idea of its focus
+    // stays true (one hidden and shown again no longer takes the keyboard on a
+    // click), and the window is mapped once.
+    if (m_connection->untouched()) {
+        UpdateToolButtons();
+        return FwdfWordHandle != 0;
+    }
     // An old engine that fails to end is killed: it never keeps the new one from
     // starting.
     if (FwdfWordApp)
@@ -78,7 +88,10 @@ HWND TqvWordFormEx::AttachWordInput(bool Attach)
 void TqvWordFormEx::wdfCancelInput()
 {
     // The engine has no input pending at the points where the form acts on the
-    // document, and an Enter would only insert a paragraph into it: nothing is sent.
+    // document, and an Enter would only insert a paragraph into it: nothing is
+    // sent. The fields' queued writes are what is pending: they reach the
+    // document first.
+    wdfFlushTextBoxes();
 }
 
 void TqvWordFormEx::wdfSetFocusWord()

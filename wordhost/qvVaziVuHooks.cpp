@@ -116,6 +116,7 @@ void TqvWordFormEx::WMHookKey(const KeyCombo &key)
 
 void TqvWordFormEx::RunToolAction(const std::function<void()> &handler)
 {
+    wdfFlushTextBoxes();
     if (isActiveWindow()) {
         RunGuarded(handler);
         return;

@@ -34,9 +34,6 @@ void TqvWordFormEx::showEvent(QShowEvent *e)
 void TqvWordFormEx::FormShow(QObject *)
 {
     ActiveWordForm = this;
-    // The document opens in an engine of its own right after this one: both are
-    // started side by side, which saves the user one engine start.
-    engine::TWordApplication::PrestartEngines(FwdfFileFullPath.isEmpty() ? 1 : 2);
     wdfWordAppConnect();
     DockWordWindow();
     UpdateToolButtons();
@@ -129,7 +126,6 @@ void TqvWordFormEx::FormCloseQuery(QObject *, bool &CanClose)
         WordDialogWnd = 0;
         setEnabled(true);
     }
-    engine::TWordApplication::DiscardPrestartedEngines();
     FwdfFileOpened = false;
     IsOverwritable = false;
     FwdfFileFullPath.clear();
@@ -171,30 +167,22 @@ void TqvWordFormEx::RestartAfterEngineEnded(bool hadDocument)
     } done{m_engineEndHandling};
     const ReopenTarget target = m_reopen;
     const bool offer = hadDocument && !target.path.isEmpty();
-    // The fresh engines start while the user reads the message: one for the
-    // empty panel, one for the document.
-    try {
-        engine::TWordApplication::PrestartEngines(offer ? 2 : 1);
-    } catch (const std::exception &e) {
-        qCWarning(lcHost) << "starting fresh engines ahead:" << MessageOf(e);
-    }
+    // The fresh engine starts while the user reads the message: the panel takes
+    // it, and the document reopened goes into it, as it has held none.
+    engine::TWordApplication::KeepSpareEngine();
     bool reopen = false;
     if (offer)
         reopen = wdfQuestion(this, MsgEngineEndedReopen, QStringLiteral("確認")) == QMessageBox::Ok;
     else
         wdfNotice(this, MsgEngineEnded, QStringLiteral("情報"));
-    if (m_closing || !isVisible()) {
-        engine::TWordApplication::DiscardPrestartedEngines();
+    if (m_closing || !isVisible())
         return;
-    }
     // The panel gets a live engine again, so Open works as before.
     RunGuarded([&] {
         wdfWordAppConnect();
         DockWordWindow();
         UpdateToolButtons();
         if (!reopen) {
-            // The engine kept for the document is not needed.
-            engine::TWordApplication::DiscardPrestartedEngines();
             wdfStartHook();
             return;
         }

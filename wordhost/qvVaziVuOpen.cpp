@@ -129,7 +129,9 @@ QString TqvWordFormEx::OpenDocument(const QString &OPenFilePath, bool IsTemplete
     try {
         wdfWordAppConnect();
         // Loading shows the engine's window: inside the panel, not on the desktop.
-        platform::dockWindow(FwdfWordHandle, PanelLeft->winId(), PanelLeft->size());
+        // One docked already is left mapped.
+        if (!platform::isDescendant(FwdfWordHandle, PanelLeft->winId()))
+            platform::dockWindow(FwdfWordHandle, PanelLeft->winId(), PanelLeft->size());
         if (FOnBeforeWordFileOpen)
             FOnBeforeWordFileOpen(this);
         // The form is drawn while the engine loads: a load may take up to its
@@ -223,6 +225,7 @@ bool TqvWordFormEx::CheckFileOpenable(const QString &Path, QString *Refusal)
 
 bool TqvWordFormEx::wdfCheckNoFileSaved()
 {
+    wdfFlushTextBoxes();
     if (!FwdfFileOpened)
         return true;
     // An engine that cannot say within the bound is hung: it is killed, and the

@@ -163,6 +163,7 @@ void TqvWordFormEx::btnFileSaveClick(QObject *Sender)
 
 bool TqvWordFormEx::wdfWordFileSave(const QString &SavePath)
 {
+    wdfFlushTextBoxes();
     bool Result = false;
     if (FOnBeforeWordFileSave)
         FOnBeforeWordFileSave(this);

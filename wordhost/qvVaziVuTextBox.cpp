@@ -12,15 +12,21 @@ using engine::Word::Shape;
 using engine::Word::Shapes;
 using Lookup = std::function<Shape(const Shapes &)>;
 
+// The open document, or none.
+engine::Word::Document documentOf(TWordDocument *doc)
+{
+    return doc && doc->isConnected() ? doc->document() : engine::Word::Document();
+}
+
 // The shapes' lookup, shared by all six methods: the shape found becomes the
 // form's current shape. False, with the current shape untouched, when there is
 // no such shape.
-bool findBox(TWordDocument *doc, Shape &current, const Lookup &lookup)
+bool findBox(const engine::Word::Document &doc, Shape &current, const Lookup &lookup)
 {
-    if (!doc)
+    if (doc.isNull())
         return false;
     try {
-        current = lookup(doc->document().Shapes());
+        current = lookup(doc.Shapes());
         return true;
     } catch (const std::exception &) {
         return false;
@@ -38,7 +44,7 @@ int wordAlignment(int alignment)
     }
 }
 
-bool putPlain(bool opened, TWordDocument *doc, Shape &current, const Lookup &lookup, const QString &text)
+bool putPlain(bool opened, const engine::Word::Document &doc, Shape &current, const Lookup &lookup, const QString &text)
 {
     if (!opened || !findBox(doc, current, lookup))
         return false;
@@ -50,23 +56,20 @@ bool putPlain(bool opened, TWordDocument *doc, Shape &current, const Lookup &loo
     }
 }
 
-bool putFormatted(bool opened, TWordDocument *doc, Shape &current, const Lookup &lookup, int lineSpace,
+bool putFormatted(bool opened, const engine::Word::Document &doc, Shape &current, const Lookup &lookup, int lineSpace,
                   int fontSize, const QString &fontName, int alignment, const QString &text)
 {
     if (!opened || !findBox(doc, current, lookup))
         return false;
     // Formatted first, then the text: the engine keeps a range's format when its
-    // whole text is replaced. Each step takes the range afresh from the shape.
-    current.TextFrame().TextRange().Font().setName(fontName);
-    current.TextFrame().TextRange().Font().setSize(float(fontSize));
-    current.TextFrame().TextRange().ParagraphFormat().setAlignment(wordAlignment(alignment));
-    current.TextFrame().TextRange().Paragraphs().setLineSpacingRule(engine::Word::wdLineSpaceExactly);
-    current.TextFrame().TextRange().Paragraphs().setLineSpacing(float(lineSpace));
-    current.TextFrame().TextRange().setText(text);
+    // whole text is replaced.
+    engine::Word::Range range = current.TextFrame().TextRange();
+    range.ApplyFormat({fontName, float(fontSize), wordAlignment(alignment), float(lineSpace)});
+    range.setText(text);
     return true;
 }
 
-QString getText(bool opened, TWordDocument *doc, Shape &current, const Lookup &lookup)
+QString getText(bool opened, const engine::Word::Document &doc, Shape &current, const Lookup &lookup)
 {
     QString result;
     if (!opened || !findBox(doc, current, lookup))
@@ -95,36 +98,88 @@ Lookup byName(const QString &item)
 
 bool TqvWordFormEx::wdfPutTextBox(int Item, const QString &StrText)
 {
-    return putPlain(FwdfFileOpened, FwdfWordDoc, FwdfShape, byIndex(Item), StrText);
+    wdfFlushTextBoxes();
+    return putPlain(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byIndex(Item), StrText);
 }
 
 bool TqvWordFormEx::wdfPutTextBoxSP(const QString &Item, const QString &StrText)
 {
-    return putPlain(FwdfFileOpened, FwdfWordDoc, FwdfShape, byName(Item), StrText);
+    wdfFlushTextBoxes();
+    return putPlain(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byName(Item), StrText);
 }
 
 bool TqvWordFormEx::wdfPutTextBoxEx(int Item, int LineSpace, int FontSize, const QString &FontName, int Alignment,
                                     const QString &StrText)
 {
-    return putFormatted(FwdfFileOpened, FwdfWordDoc, FwdfShape, byIndex(Item), LineSpace, FontSize, FontName,
+    wdfFlushTextBoxes();
+    return putFormatted(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byIndex(Item), LineSpace, FontSize, FontName,
                         Alignment, StrText);
 }
 
 bool TqvWordFormEx::wdfPutTextBoxExSP(const QString &Item, int LineSpace, int FontSize, const QString &FontName,
                                       int Alignment, const QString &StrText)
 {
-    return putFormatted(FwdfFileOpened, FwdfWordDoc, FwdfShape, byName(Item), LineSpace, FontSize, FontName,
+    wdfFlushTextBoxes();
+    return putFormatted(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byName(Item), LineSpace, FontSize, FontName,
                         Alignment, StrText);
 }
 
 QString TqvWordFormEx::wdfGetTextBoxText(int Item)
 {
-    return getText(FwdfFileOpened, FwdfWordDoc, FwdfShape, byIndex(Item));
+    wdfFlushTextBoxes();
+    return getText(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byIndex(Item));
 }
 
 QString TqvWordFormEx::wdfGetTextBoxTextSP(const QString &Item)
 {
-    return getText(FwdfFileOpened, FwdfWordDoc, FwdfShape, byName(Item));
+    wdfFlushTextBoxes();
+    return getText(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byName(Item));
+}
+
+// ---- queued writes: the same writes on the queue's worker, the lookup into a
+// shape of their own (the form's current shape is the UI thread's).
+
+void TqvWordFormEx::wdfQueueTextBox(int Item, const QString &StrText)
+{
+    if (!FwdfFileOpened)
+        return;
+    m_textBoxQueue->put(QStringLiteral("box %1").arg(Item), [doc = documentOf(FwdfWordDoc), Item, StrText] {
+        Shape found;
+        putPlain(true, doc, found, byIndex(Item), StrText);
+    });
+}
+
+void TqvWordFormEx::wdfQueueTextBoxEx(int Item, int LineSpace, int FontSize, const QString &FontName, int Alignment,
+                                      const QString &StrText)
+{
+    if (!FwdfFileOpened)
+        return;
+    m_textBoxQueue->put(QStringLiteral("box %1").arg(Item),
+                        [doc = documentOf(FwdfWordDoc), Item, LineSpace, FontSize, FontName, Alignment, StrText] {
+                            Shape found;
+                            putFormatted(true, doc, found, byIndex(Item), LineSpace, FontSize, FontName, Alignment,
+                                         StrText);
+                        });
+}
+
+void TqvWordFormEx::wdfQueueSaved()
+{
+    if (!FwdfFileOpened)
+        return;
+    m_textBoxQueue->put(QStringLiteral("saved"), [doc = documentOf(FwdfWordDoc)]() mutable {
+        if (!doc.isNull())
+            doc.setSaved(true);
+    });
+}
+
+void TqvWordFormEx::wdfFlushTextBoxes()
+{
+    m_textBoxQueue->flush();
+}
+
+bool TqvWordFormEx::wdfTextBoxesIdle() const
+{
+    return m_textBoxQueue->idle();
 }
 
 } // namespace wordhost

@@ -68,7 +68,8 @@ int main(int argc, char **argv)
         for (int i = 0; i < Warmup + iterations; ++i) {
             const QString text = sampleText(i);
             t.start();
-            form->Edit2->setText(text); // the change handler writes both boxes before it returns
+            form->Edit2->setText(text); // the change handler queues both boxes' writes
+            form->wdfFlushTextBoxes();  // and the engine holds them once they have run
             const double ms = double(t.nsecsElapsed()) / 1e6;
             if (i >= Warmup)
                 ours.push_back(ms);
@@ -81,24 +82,30 @@ int main(int argc, char **argv)
         delete form;
     }
 
-    const benchsupport::PeerResult peer = benchsupport::runPythonPeer(QStringLiteral(VOUCHERPAD_BENCH_DIR "/field_change.py"),
-        {QStringLiteral("--template"), QCoreApplication::applicationDirPath() + QStringLiteral("/帳票入力の例.doc"),
-              QStringLiteral("--profile"), engine::preparedProfileDir(),
-              QStringLiteral("--iterations"), QString::number(iterations),
-              QStringLiteral("--warmup"), QString::number(Warmup),
-              QStringLiteral("--gap-ms"), QString::number(gapMs)});
-    if (!peer.ran) {
+    const auto runPeer = [&](const char *script) {
+        return benchsupport::runPythonPeer(QStringLiteral(VOUCHERPAD_BENCH_DIR "/") + QLatin1String(script),
+            {QStringLiteral("--template"), QCoreApplication::applicationDirPath() + QStringLiteral("/帳票入力の例.doc"),
+             QStringLiteral("--profile"), engine::preparedProfileDir(),
+             QStringLiteral("--iterations"), QString::number(iterations),
+             QStringLiteral("--warmup"), QString::number(Warmup),
+             QStringLiteral("--gap-ms"), QString::number(gapMs)});
+    };
+    const benchsupport::PeerResult peer = runPeer("field_change.py");
+    const benchsupport::PeerResult shortest = runPeer("field_change_minimal.py");
+    if (!peer.ran || !shortest.ran) {
         fprintf(stderr, "the python-uno side failed\n");
         return 1;
     }
-    const std::vector<double> &theirs = peer.samples;
 
-    const Stats a = statsOf(ours), b = statsOf(theirs);
-    printf("Edit2 change, %d changes after %d warm-up, %d ms apart\n", iterations, Warmup, gapMs);
-    printf("%-34s %10s %10s\n", "", "median", "p95");
-    printf("%-34s %8.2f ms %8.2f ms   %s\n", "VoucherPad (C++ engine layer)", a.median, a.p95, oursVerified ? "verified" : "NOT VERIFIED");
-    printf("%-34s %8.2f ms %8.2f ms   %s\n", "python-uno, same engine calls", b.median, b.p95,
+    const Stats a = statsOf(ours), b = statsOf(peer.samples), c = statsOf(shortest.samples);
+    printf("Edit2 change until the engine holds it, %d changes after %d warm-up, %d ms apart\n", iterations, Warmup, gapMs);
+    printf("%-40s %10s %10s\n", "", "median", "p95");
+    printf("%-40s %8.2f ms %8.2f ms   %s\n", "VoucherPad (C++ engine layer)", a.median, a.p95, oursVerified ? "verified" : "NOT VERIFIED");
+    printf("%-40s %8.2f ms %8.2f ms   %s\n", "python-uno, the shortest script", c.median, c.p95,
+           shortest.verified ? "verified" : "NOT VERIFIED");
+    printf("%-40s %8.2f ms %8.2f ms   %s\n", "python-uno, the earlier engine calls", b.median, b.p95,
            peer.verified ? "verified" : "NOT VERIFIED");
-    printf("%-34s %10.2f %10.2f\n", "ratio VoucherPad / python-uno", a.median / b.median, a.p95 / b.p95);
-    return oursVerified && peer.verified ? 0 : 1;
+    printf("%-40s %10.2f %10.2f\n", "ratio VoucherPad / shortest script", a.median / c.median, a.p95 / c.p95);
+    printf("%-40s %10.2f %10.2f\n", "ratio VoucherPad / earlier calls", a.median / b.median, a.p95 / b.p95);
+    return oursVerified && peer.verified && shortest.verified ? 0 : 1;
 }

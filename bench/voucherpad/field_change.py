@@ -3,8 +3,8 @@
 python-uno against a private engine of its own, started the way the host form
 starts its engine. Prints one JSON object with the latencies in milliseconds.
 
-The calls are those the form's engine layer makes for the change: the engine's
-open documents counted, each of the two boxes looked up in the body's shapes and
+The calls are those the form's engine layer made for the change before it set
+only the format values a box does not have yet: the engine's open documents counted, each of the two boxes looked up in the body's shapes and
 given typeface, size, alignment and exact line pitch through one text cursor
 spread over the box's text for each step, then the text, then the document
 marked saved.

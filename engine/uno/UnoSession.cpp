@@ -46,6 +46,10 @@ Reference<uno::XComponentContext> UnoSession::localContext()
     static std::once_flag once;
     static Reference<uno::XComponentContext> ctx;
     std::call_once(once, [] {
+        // The bridge writes to the engine's pipe from threads of its own: a write
+        // to an engine that has just died must fail as a call, not end this
+        // program (a spare killed while it waited was enough).
+        std::signal(SIGPIPE, SIG_IGN);
         if (!getenv("URE_BOOTSTRAP"))
             setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" LO_PROGRAM_DIR "/fundamentalrc", 1);
         try {
@@ -121,10 +125,41 @@ bool UnoSession::alive()
     return m_process.isRunning();
 }
 
+bool UnoSession::responds()
+{
+    try {
+        return m_frame.is() && !m_frame->getName().isEmpty();
+    } catch (const uno::Exception &) {
+        return false;
+    }
+}
+
 void UnoSession::start(bool headless)
 {
-    auto local = localContext();
+    launch(headless);
+    attach();
+}
+
+void UnoSession::launch(bool headless, int niceness)
+{
+    localContext();
+    m_process.setNiceness(niceness);
     m_process.start(headless);
+    m_watchPid = m_process.pid();
+}
+
+void UnoSession::abort()
+{
+    const pid_t p = m_watchPid;
+    if (p > 0) {
+        ::kill(-p, SIGKILL);
+        ::kill(p, SIGKILL);
+    }
+}
+
+void UnoSession::attach()
+{
+    auto local = localContext();
     Reference<bridge::XUnoUrlResolver> resolver;
     try {
         resolver = bridge::UnoUrlResolver::create(local);

@@ -24,10 +24,22 @@ public:
     ~UnoSession();
 
     void start(bool headless = false); // throws EngineError
+    // start() in two halves: launch() starts the process (on the thread that
+    // lives as long as the program: the kernel ends the engine with it), attach()
+    // waits for it and makes the main window; attach() may run on another thread
+    // as long as nothing else uses the session meanwhile.
+    void launch(bool headless = false, int niceness = 0); // throws EngineError
+    void attach();                                         // throws EngineError
+    // Gives a session launched at a lower priority the normal one back.
+    bool restorePriority() { return m_process.restorePriority(); }
+    // Sends the process the kill signal without waiting for it (any thread).
+    void abort();
     // Ends the engine: open dialogs cancelled, changes discarded, terminate asked
     // for; a process that does not end within the bound is killed.
     void quit(int boundMs = 8000);
     bool alive();
+    // Whether the engine still answers a call (one round trip).
+    bool responds();
     bool waitForExit(int ms) { return m_process.waitForExit(ms); }
 
     pid_t pid() const { return m_process.pid(); }

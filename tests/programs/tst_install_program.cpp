@@ -102,7 +102,7 @@ private slots:
         const std::uint64_t form = openFromLauncher(pid, launcher, QRect(49, 41, 193, 30), {QStringLiteral("qvWordFormEx2")},
                                                     QStringLiteral("帳票入力の例"), 240000);
         QVERIFY2(form != 0, "the installed program did not open its template");
-        QVERIFY(waitUntil([&] { return enginePidsOfUser(Nobody).size() == 1; }, 20000));
+        QVERIFY(waitUntil([&] { return enginePidsOfUser(Nobody, false).size() == 1; }, 20000));
 
         // The defaults go in on activation; the amount is typed over them.
         QVERIFY(waitUntilDrawn(form, QRect(424, 0, 52, 50), 30000));
@@ -115,7 +115,9 @@ private slots:
         // would keep the form from closing.
         clickAt(form, QPoint(450, 25));
         QVERIFY(waitUntil([&] { return visibleWindows(pid, QStringLiteral("帳票入力の例")).isEmpty(); }, 20000));
-        QVERIFY(waitUntil([&] { return enginePidsOfUser(Nobody).isEmpty(); }, 20000));
+        // The form's engine ends with it; the program keeps at most one spare.
+        QVERIFY(waitUntil([&] { return enginePidsOfUser(Nobody, false).isEmpty(); }, 20000));
+        QVERIFY(enginePidsOfUser(Nobody).size() <= 1);
         QCOMPARE(snapshot(prefix.path()), before);
 
         QVERIFY(run(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("u+w"), prefix.path()}));

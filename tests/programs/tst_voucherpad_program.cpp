@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 
 using namespace testsupport;
@@ -53,11 +54,13 @@ private slots:
                 QVERIFY(waitUntil([&] { return visibleWindows(pid_t(pid), QStringLiteral("帳票入力の例")).isEmpty(); }, 10000));
             }
         }
-        // Killed outright with the form open: its engine goes with it.
-        const pid_t engine = enginePids(pid_t(pid)).value(0);
+        // Killed outright with the form open: its engine goes with it, and so
+        // does the one spare the program keeps ready.
+        QVERIFY(waitUntil([&] { return enginePids(pid_t(pid), true).size() == 2; }, 60000));
+        const QList<pid_t> engines = enginePids(pid_t(pid), true);
         ::kill(pid_t(pid), SIGKILL);
         vp.waitForFinished(5000);
-        QVERIFY(waitUntil([&] { return !processAlive(engine); }, 3000));
+        QVERIFY(waitUntil([&] { return std::none_of(engines.begin(), engines.end(), processAlive); }, 3000));
     }
 };
 

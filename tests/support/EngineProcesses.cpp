@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <QUrl>
 #include <csignal>
 #include <unistd.h>
 
@@ -15,10 +16,25 @@ QString profilePrefix(pid_t owner)
 {
     return QDir::tempPath() + QStringLiteral("/wordhost-%1/engine-%2-").arg(getuid()).arg(owner ? owner : getpid());
 }
+
+// A spare engine's profile folder carries a marker until a connection takes it.
+bool isSpareProfile(const QString &folder)
+{
+    return QFile::exists(folder + QStringLiteral("/spare"));
+}
+
+QString profileOf(const QByteArray &cmdline)
+{
+    const QByteArray key = "-env:UserInstallation=";
+    for (const QByteArray &arg : cmdline.split('\0'))
+        if (arg.startsWith(key))
+            return QUrl(QString::fromUtf8(arg.mid(key.size()))).toLocalFile();
+    return {};
+}
 } // namespace
 
 namespace {
-QList<pid_t> enginesWith(const QByteArray &needle)
+QList<pid_t> enginesWith(const QByteArray &needle, bool spares)
 {
     QList<pid_t> out;
     const QDir proc(QStringLiteral("/proc"));
@@ -37,6 +53,8 @@ QList<pid_t> enginesWith(const QByteArray &needle)
                 QFile st(QStringLiteral("/proc/%1/stat").arg(e));
                 if (st.open(QIODevice::ReadOnly) && st.readAll().contains(") Z "))
                     continue;
+                if (!spares && isSpareProfile(profileOf(cmd)))
+                    continue;
                 out << pid;
             }
         }
@@ -45,14 +63,14 @@ QList<pid_t> enginesWith(const QByteArray &needle)
 }
 } // namespace
 
-QList<pid_t> enginePids(pid_t owner)
+QList<pid_t> enginePids(pid_t owner, bool spares)
 {
-    return enginesWith(profilePrefix(owner).toUtf8());
+    return enginesWith(profilePrefix(owner).toUtf8(), spares);
 }
 
-QList<pid_t> enginePidsOfUser(uid_t uid)
+QList<pid_t> enginePidsOfUser(uid_t uid, bool spares)
 {
-    return enginesWith((QDir::tempPath() + QStringLiteral("/wordhost-%1/engine-").arg(uid)).toUtf8());
+    return enginesWith((QDir::tempPath() + QStringLiteral("/wordhost-%1/engine-").arg(uid)).toUtf8(), spares);
 }
 
 int engineProfileCount(pid_t owner)
@@ -60,7 +78,10 @@ int engineProfileCount(pid_t owner)
     const QString prefix = profilePrefix(owner);
     const QDir root(prefix.section(QLatin1Char('/'), 0, -2));
     const QString stem = prefix.section(QLatin1Char('/'), -1);
-    return int(root.entryList({stem + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot).size());
+    int count = 0;
+    for (const QString &name : root.entryList({stem + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot))
+        count += isSpareProfile(root.filePath(name)) ? 0 : 1;
+    return count;
 }
 
 bool processAlive(pid_t pid)

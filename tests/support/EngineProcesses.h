@@ -7,11 +7,13 @@
 namespace testsupport {
 
 // Engine processes started by the program `owner` (by default this one), told
-// apart by their private profile folders; other programs' engines are not counted.
-QList<pid_t> enginePids(pid_t owner = 0);
-// Engine processes of any of our programs run by the user `uid`.
-QList<pid_t> enginePidsOfUser(uid_t uid);
-// Engine profile folders of `owner` still on disk.
+// apart by their private profile folders; other programs' engines are not counted,
+// nor the spare engine waiting to be taken unless `spares` is set.
+QList<pid_t> enginePids(pid_t owner = 0, bool spares = false);
+// Engine processes of any of our programs run by the user `uid`, the spares
+// included unless `spares` is false.
+QList<pid_t> enginePidsOfUser(uid_t uid, bool spares = true);
+// Engine profile folders of `owner` still on disk, the spare's not counted.
 int engineProfileCount(pid_t owner = 0);
 bool processAlive(pid_t pid);
 // Runs the event loop until pred holds or ms have passed.

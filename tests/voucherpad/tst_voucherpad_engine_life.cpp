@@ -194,6 +194,11 @@ private slots:
         TqvWordFormEx2 *form = nullptr;
         {
             EnvOverride env(variable.constData(), value);
+            // A program started this way has no spare either: the one kept
+            // since the test began is replaced by one started under the same
+            // conditions.
+            engine::TWordApplication::DiscardSpareEngine();
+            engine::TWordApplication::KeepSpareEngine();
             form = openForm();
             QVERIFY(waitUntil([&] { return !answerer.seen.isEmpty(); }, 90000));
             // The defaults go into the fields once the first open has ended.

@@ -78,7 +78,12 @@ class TransferForm : public QObject {
     ModalAnswerer *m_answerer = nullptr;
 
     QLineEdit *edit(int n) const { return m_form->findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(n)); }
-    engine::Word::Document doc() const { return m_form->wdfWordDoc()->document(); }
+    // The fields' writes run on the form's queue: the engine is read once they have.
+    engine::Word::Document doc() const
+    {
+        m_form->wdfFlushTextBoxes();
+        return m_form->wdfWordDoc()->document();
+    }
     Range box(int index) const { return doc().Shapes().Item(index).TextFrame().TextRange(); }
 
     // What the template's boxes must hold for the fields' present texts, by index.
@@ -534,10 +539,12 @@ private slots:
         auto *other = new TqvWordFormEx2(m_launcher);
         other->setWdfFileFullPath(fixture);
         other->show();
-        // The defaults of the four payer fields, one message each.
-        QVERIFY(waitUntil([&] { return m_answerer->seen.size() >= seenBefore + 4; }, 90000));
+        // The defaults of the four payer fields: their writes are queued, and the
+        // failing write is reported once for the changes that waited together.
+        QVERIFY(waitUntil([&] { return m_answerer->seen.size() > seenBefore; }, 90000));
         QTest::qWait(500);
-        QCOMPARE(m_answerer->seen.size(), seenBefore + 4);
+        const qsizetype afterDefaults = m_answerer->seen.size();
+        QVERIFY(afterDefaults <= seenBefore + 4);
         const SeenDialog shown = m_answerer->seen.last();
         QCOMPARE(shown.title, QCoreApplication::applicationName());
         QCOMPARE(shown.text, QStringLiteral("この図形には文字列を入れられません．"));
@@ -549,7 +556,7 @@ private slots:
         address2->setFocus();
         QTest::keyClick(address2, Qt::Key_End);
         typeInto(address2, QStringLiteral("X"));
-        QVERIFY(waitUntil([&] { return m_answerer->seen.size() == seenBefore + 5; }, 10000));
+        QVERIFY(waitUntil([&] { return m_answerer->seen.size() == afterDefaults + 1; }, 10000));
         QCOMPARE(address2->text(), before + QStringLiteral("X"));
         // The rest of the change, the saved flag included, did not happen.
         QVERIFY(!other->wdfWordDoc()->Saved());
@@ -559,7 +566,7 @@ private slots:
         // Unsaved: closing asks, and goes on when told to.
         other->close();
         QVERIFY(waitUntil([&] { return !other->isVisible(); }, 20000));
-        QCOMPARE(m_answerer->seen.size(), seenBefore + 6);
+        QCOMPARE(m_answerer->seen.size(), afterDefaults + 2);
         QCOMPARE(m_answerer->seen.last().title, QStringLiteral("確認"));
         delete other;
     }

@@ -1,0 +1,124 @@
+#include "SpareEngine.h"
+#include "EngineLog.h"
+#include "uno/UnoSession.h"
+
+#include <QCoreApplication>
+#include <chrono>
+#include <QFile>
+#include <QTimer>
+#include <future>
+
+namespace engine {
+
+namespace {
+// Lowest priority: the spare's start never slows the program or its engine.
+constexpr int SpareNiceness = 19;
+// A new spare is started once the open that took the last one has loaded its
+// document, not during it.
+constexpr int RestartDelayMs = 1500;
+
+struct Spare {
+    std::shared_ptr<uno::UnoSession> session;
+    std::future<void> attached;
+};
+
+// UI thread only.
+Spare g_spare;
+bool g_wanted = false;
+bool g_restartPending = false;
+bool g_quitHooked = false;
+
+QString markerPath(const uno::UnoSession &s)
+{
+    return s.profileDir() + QLatin1Char('/') + SpareEngine::markerName();
+}
+
+void drop()
+{
+    if (!g_spare.session)
+        return;
+    // A killed engine ends the connection attempt under way at once.
+    g_spare.session->abort();
+    if (g_spare.attached.valid())
+        g_spare.attached.wait();
+    g_spare = {};
+}
+} // namespace
+
+void SpareEngine::keepReady()
+{
+    g_wanted = true;
+    if (!g_quitHooked) {
+        g_quitHooked = true;
+        // Ended while the engine's interface library is still up.
+        qAddPostRoutine([] { discard(); });
+    }
+    if (g_spare.session) {
+        // The process is looked at only once the worker is done with it.
+        const bool starting = g_spare.attached.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+        if (starting || g_spare.session->alive())
+            return;
+        drop();
+    }
+    auto s = std::make_shared<uno::UnoSession>();
+    try {
+        s->launch(false, SpareNiceness);
+    } catch (const std::exception &e) {
+        qCInfo(lcEngine) << "no spare engine:" << e.what();
+        return;
+    }
+    QFile marker(markerPath(*s));
+    if (!marker.open(QIODevice::WriteOnly))
+        qCInfo(lcEngine) << "the spare engine's profile cannot be marked:" << marker.fileName();
+    g_spare.session = s;
+    g_spare.attached = std::async(std::launch::async, [s] { s->attach(); });
+}
+
+std::shared_ptr<uno::UnoSession> SpareEngine::take()
+{
+    if (!g_spare.session)
+        return nullptr;
+    Spare spare = std::move(g_spare);
+    g_spare = {};
+    // A spare still starting finishes at full speed.
+    if (!spare.session->restorePriority())
+        qCInfo(lcEngine) << "the spare engine keeps its low priority: the system refuses a higher one";
+    try {
+        spare.attached.get();
+    } catch (const std::exception &e) {
+        qCInfo(lcEngine) << "the spare engine did not start:" << e.what();
+        spare.session.reset();
+    }
+    // A spare may have died while it waited: one that is ending does not answer.
+    if (spare.session && !(spare.session->alive() && spare.session->responds()))
+        spare.session.reset();
+    if (spare.session)
+        QFile::remove(markerPath(*spare.session));
+    if (g_wanted && !g_restartPending) {
+        g_restartPending = true;
+        QTimer::singleShot(RestartDelayMs, [] {
+            g_restartPending = false;
+            if (g_wanted)
+                keepReady();
+        });
+    }
+    return spare.session;
+}
+
+void SpareEngine::discard()
+{
+    g_wanted = false;
+    drop();
+}
+
+pid_t SpareEngine::pid()
+{
+    return g_spare.session ? g_spare.session->pid() : 0;
+}
+
+bool SpareEngine::ready()
+{
+    return g_spare.session && g_spare.attached.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+} // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+#include <QString>
+#include <memory>
+#include <sys/types.h>
+
+namespace engine {
+
+namespace uno {
+class UnoSession;
+}
+
+// One engine started ahead of the next connection, so that a connection only has
+// to take it. It is started at a low priority, its connection made on a worker
+// thread; it never holds a document before it is taken, so it is as fresh as an
+// engine started for the connection. At most one exists; a new one is started in
+// the background a while after each is taken, and it ends with the program (the
+// kernel ends it when the program is killed).
+class SpareEngine {
+public:
+    // Starts a spare unless one is running (UI thread).
+    static void keepReady();
+    // The spare's connected session, at the normal priority, or nullptr when
+    // there is none or it failed to start. Waits for a spare still starting:
+    // that is sooner than a new start.
+    static std::shared_ptr<uno::UnoSession> take();
+    // Ends the spare and stops starting new ones until keepReady is called again.
+    static void discard();
+    // The spare's process (0 when there is none).
+    static pid_t pid();
+    // Whether a spare is connected and waits to be taken.
+    static bool ready();
+    // The file that marks a spare's profile folder while it is not taken, so that
+    // others can tell the spare from engines in use.
+    static QString markerName() { return QStringLiteral("spare"); }
+};
+
+} // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace wordhost {
+
+// Engine writes made on a worker thread, so that typing into a field never
+// waits on the engine. Each write has a key (the box it writes); a write still
+// waiting is dropped when a newer one with its key arrives, and the newer one
+// goes to the end, so what runs last for a key is its latest write and a write
+// queued after another never runs before it.
+//
+// The engine serves calls from both threads, but the form's own calls on the
+// document (saving, printing, closing, the text-box methods, the toolbar) wait
+// for the queue first through flush(), so that they see every write and never
+// run between a box's format and its text.
+class TextBoxQueue {
+public:
+    using Job = std::function<void()>;
+    // failed is called on the worker with the message of a write that failed;
+    // the writes waiting then (the rest of that change) are dropped.
+    explicit TextBoxQueue(std::function<void(const QString &)> failed);
+    ~TextBoxQueue(); // runs what is queued, then ends the worker
+
+    void put(const QString &key, Job job);
+    // Returns once every write queued so far has run.
+    void flush();
+    bool idle() const;
+
+private:
+    void run();
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::deque<std::pair<QString, Job>> m_jobs;
+    bool m_busy = false;
+    bool m_stop = false;
+    std::function<void(const QString &)> m_failed;
+    std::thread m_worker;
+};
+
+} // namespace wordhost
