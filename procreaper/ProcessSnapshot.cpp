@@ -44,6 +44,9 @@ std::optional<QByteArray> readProcFile(int rootFd, const char *path, bool untilF
     return data;
 }
 
+// The kernel's name of a process holds at most this many bytes.
+constexpr qsizetype KernelNameBytes = 15;
+
 std::optional<pid_t> pidFromEntryName(const char *name)
 {
     pid_t pid = 0;
@@ -86,21 +89,20 @@ std::optional<QList<ProcessRecord>> takeProcessSnapshot(const QString &procRoot,
 
         ProcessRecord record;
         record.id = {*pid, stat->startTime};
-
-        std::snprintf(path, sizeof path, "%d/cmdline", *pid);
-        const QByteArray commandLine = readProcFile(rootFd, path, true).value_or(QByteArray());
-        const QByteArray argv0(commandLine.constData(),
-                               qsizetype(qstrnlen(commandLine.constData(), size_t(commandLine.size()))));
-        if (!argv0.isEmpty()) {
-            record.exeName = lastPathPart(argv0);
-        } else {
-            // Kernel threads and zombies have no command line, only the
-            // kernel's own short name.
-            std::snprintf(path, sizeof path, "%d/comm", *pid);
-            QByteArray comm = readProcFile(rootFd, path).value_or(stat->comm);
-            if (comm.endsWith('\n'))
-                comm.chop(1);
-            record.exeName = comm;
+        record.exeName = stat->comm;
+        // The kernel keeps the name of the file it executed, cut to 15 bytes,
+        // while a program may rewrite its command line ("sshd: user@pts/0").
+        // Only a name of full length may have been cut, and only then is the
+        // command line read (the dearer of the two reads): its program
+        // completes the name when it begins with it.
+        if (record.exeName.isEmpty() || record.exeName.size() >= KernelNameBytes) {
+            std::snprintf(path, sizeof path, "%d/cmdline", *pid);
+            const QByteArray commandLine = readProcFile(rootFd, path, true).value_or(QByteArray());
+            const QByteArray program = lastPathPart(
+                QByteArray(commandLine.constData(),
+                           qsizetype(qstrnlen(commandLine.constData(), size_t(commandLine.size())))));
+            if (!program.isEmpty() && program.startsWith(record.exeName))
+                record.exeName = program;
         }
         record.exeName.truncate(MaxExeNameBytes);
 

@@ -4,9 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 
-void FakeProcRoot::addProcess(pid_t pid, const QByteArray &commandLine, const QByteArray &comm,
+void FakeProcRoot::addProcess(pid_t pid, const QByteArray &commandLine, const QByteArray &givenComm,
                               quint64 startTime)
 {
+    QByteArray comm = givenComm;
+    if (comm.isNull()) {
+        const QByteArray program(commandLine.constData(), qsizetype(qstrnlen(commandLine.constData(),
+                                                                             size_t(commandLine.size()))));
+        comm = program.mid(program.lastIndexOf('/') + 1).left(15);
+    }
     const QString dir = QString::number(pid);
     write(dir + QStringLiteral("/cmdline"), commandLine);
     write(dir + QStringLiteral("/comm"), comm + '\n');

@@ -49,17 +49,24 @@ void ProcessLogicTest::snapshotReadsName_data()
     QTest::newRow("folder and arguments dropped")
         << raw("/usr/lib/office/WINWORD.EXE\0--norestore\0") << QByteArray("WINWORD.EXE")
         << QByteArray("WINWORD.EXE");
-    QTest::newRow("argument with a slash is no folder")
-        << raw("sleeper\0/tmp/x\0") << QByteArray("sleeper") << QByteArray("sleeper");
-    QTest::newRow("no terminating zero") << QByteArray("/bin/abc") << QByteArray("abc") << QByteArray("abc");
+    QTest::newRow("cut name completed, an argument with a slash is no folder")
+        << raw("a-long-program-name\0/tmp/x\0") << QByteArray("a-long-program-") << QByteArray("a-long-program-name");
+    QTest::newRow("cut name completed without a terminating zero")
+        << QByteArray("/bin/abcdefghijklmnopq") << QByteArray("abcdefghijklmno") << QByteArray("abcdefghijklmnopq");
+    QTest::newRow("command line rewritten by the program")
+        << raw("sshd: user@pts/0\0") << QByteArray("sshd") << QByteArray("sshd");
+    QTest::newRow("cut name of a script run by its interpreter")
+        << raw("/usr/bin/python3\0/opt/long-script-name.py\0") << QByteArray("long-script-nam")
+        << QByteArray("long-script-nam");
     QTest::newRow("empty command line uses comm")
         << QByteArray() << QByteArray("kthreadd") << QByteArray("kthreadd");
     QTest::newRow("comm with spaces and parentheses")
         << QByteArray() << QByteArray("a) 7 (b c") << QByteArray("a) 7 (b c");
     QTest::newRow("bytes kept as they are")
-        << raw("/opt/\xe3\x83\xaf\xff.bin\0") << QByteArray("x") << QByteArray("\xe3\x83\xaf\xff.bin");
+        << raw("/opt/\xe3\x83\xaf\xff-program-name.bin\0") << QByteArray("\xe3\x83\xaf\xff-program-na")
+        << QByteArray("\xe3\x83\xaf\xff-program-name.bin");
     QTest::newRow("long name cut to 260 bytes")
-        << ("/x/" + QByteArray(300, 'a') + '\0') << QByteArray("aaa") << QByteArray(260, 'a');
+        << ("/x/" + QByteArray(300, 'a') + '\0') << QByteArray(15, 'a') << QByteArray(260, 'a');
 }
 
 void ProcessLogicTest::snapshotReadsName()
@@ -82,7 +89,7 @@ void ProcessLogicTest::snapshotReadsName()
 void ProcessLogicTest::snapshotSkipsWhatIsNoProcess()
 {
     FakeProcRoot root;
-    root.addProcess(12, "/bin/kept\0");
+    root.addProcess(12, "/bin/kept\0", "kept");
     root.write(QStringLiteral("self/stat"), "1 (self) S 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 9 0\n");
     root.write(QStringLiteral("12ab/stat"), "1 (x) S 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 9 0\n");
     root.write(QStringLiteral("0/cmdline"), "/bin/zero");
