@@ -1,4 +1,5 @@
 #include "LockFile.h"
+#include "SpareEngine.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,29 +94,40 @@ QString defaultProfileUrl()
 }
 } // namespace
 
-bool heldByLiveOwner(const QString &documentPath)
+Holder holderOf(const QString &documentPath, const QString &ownProfileDir)
 {
     if (!QFileInfo::exists(pathFor(documentPath)))
-        return false;
+        return Holder::None;
     const Info info = read(documentPath);
     if (!info.valid)
-        return false;
+        return Holder::None;
     if (info.host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) != 0)
-        return true;
+        return Holder::Live;
     const QString owner = normalised(info.profileUrl);
+    if (!ownProfileDir.isEmpty() && owner == normalised(QUrl::fromLocalFile(ownProfileDir).toString()))
+        return Holder::Own;
     for (const QString &p : runningEngineProfiles()) {
         const QString running = p.isEmpty() ? defaultProfileUrl() : normalised(p);
-        if (running == owner)
-            return true;
+        if (running != owner)
+            continue;
+        const QString folder = QUrl(owner).toLocalFile();
+        return !folder.isEmpty() && QFileInfo::exists(folder + QLatin1Char('/') + SpareEngine::markerName())
+            ? Holder::Spare
+            : Holder::Live;
     }
-    return false;
+    return Holder::Stale;
+}
+
+bool heldByLiveOwner(const QString &documentPath, const QString &ownProfileDir)
+{
+    return holderOf(documentPath, ownProfileDir) == Holder::Live;
 }
 
 void removeIfStale(const QString &documentPath)
 {
-    const QString lock = pathFor(documentPath);
-    if (QFileInfo::exists(lock) && !heldByLiveOwner(documentPath))
-        QFile::remove(lock);
+    const Holder h = holderOf(documentPath);
+    if (h == Holder::Stale || h == Holder::Spare)
+        QFile::remove(pathFor(documentPath));
 }
 
 } // namespace engine::LockFile

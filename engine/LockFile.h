@@ -22,9 +22,19 @@ struct Info {
 QString pathFor(const QString &documentPath);
 Info parse(const QByteArray &content);
 Info read(const QString &documentPath);
-// True when a live engine other than ours holds the document.
-bool heldByLiveOwner(const QString &documentPath);
-// Removes a lock file whose holder no longer runs.
+enum class Holder {
+    None,  // no lock file, or one that cannot be read
+    Stale, // its engine no longer runs
+    Spare, // a program's spare engine, which holds a document only in readiness
+    Own,   // the engine on the profile folder given
+    Live,  // another engine that runs, or one on another host
+};
+// Who holds the document; ownProfileDir names our own engine's profile folder.
+Holder holderOf(const QString &documentPath, const QString &ownProfileDir = {});
+// True when a live engine other than ours holds the document. A spare engine's
+// lock does not count: the spare gives the document up (see removeIfStale).
+bool heldByLiveOwner(const QString &documentPath, const QString &ownProfileDir = {});
+// Removes a lock file whose holder no longer runs or is a spare engine.
 void removeIfStale(const QString &documentPath);
 // The profile URLs of the engine processes running on this host; an empty entry
 // stands for an engine on the user's default profile.

@@ -1,5 +1,6 @@
 #include "SpareEngine.h"
 #include "EngineLog.h"
+#include "uno/DocumentAhead.h"
 #include "uno/UnoSession.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QTimer>
 #include <future>
+#include <mutex>
 
 namespace engine {
 
@@ -27,6 +29,16 @@ Spare g_spare;
 bool g_wanted = false;
 bool g_restartPending = false;
 bool g_quitHooked = false;
+// Set on the UI thread, read by the spare's worker once it is connected (the
+// program may name its document while the first spare starts).
+std::mutex g_aheadMutex;
+QString g_documentAhead;
+
+QString documentAhead()
+{
+    std::lock_guard lock(g_aheadMutex);
+    return g_documentAhead;
+}
 
 QString markerPath(const uno::UnoSession &s)
 {
@@ -41,13 +53,36 @@ void drop()
     g_spare.session->abort();
     if (g_spare.attached.valid())
         g_spare.attached.wait();
+    if (const QString path = documentAhead(); !path.isEmpty())
+        uno::releaseAheadLock(*g_spare.session, path);
     g_spare = {};
+}
+
+// The spare's work on its worker thread: connected, then the document loaded.
+void prepare(const std::shared_ptr<uno::UnoSession> &s, bool attach)
+{
+    if (attach)
+        s->attach();
+    if (const QString path = documentAhead(); !path.isEmpty())
+        uno::loadAhead(s, path);
+}
+
+bool workerDone()
+{
+    return g_spare.attached.valid() && g_spare.attached.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 } // namespace
 
-void SpareEngine::keepReady()
+void SpareEngine::keepReady(const QString &document)
 {
     g_wanted = true;
+    if (!document.isEmpty() && document != documentAhead()) {
+        {
+            std::lock_guard lock(g_aheadMutex);
+            g_documentAhead = document;
+        }
+        documentsReleased();
+    }
     if (!g_quitHooked) {
         g_quitHooked = true;
         // Ended while the engine's interface library is still up.
@@ -71,7 +106,18 @@ void SpareEngine::keepReady()
     if (!marker.open(QIODevice::WriteOnly))
         qCInfo(lcEngine) << "the spare engine's profile cannot be marked:" << marker.fileName();
     g_spare.session = s;
-    g_spare.attached = std::async(std::launch::async, [s] { s->attach(); });
+    g_spare.attached = std::async(std::launch::async, [s] { prepare(s, true); });
+}
+
+void SpareEngine::documentsReleased()
+{
+    // Only a spare that is connected (its worker has made the main window) and
+    // alive, with nothing loaded ahead yet.
+    if (documentAhead().isEmpty() || !g_spare.session || !workerDone() || !g_spare.session->frame().is()
+        || g_spare.session->aheadModel().is() || !g_spare.session->alive())
+        return;
+    g_spare.attached = std::async(std::launch::async,
+                                  [s = g_spare.session] { prepare(s, false); });
 }
 
 std::shared_ptr<uno::UnoSession> SpareEngine::take()
@@ -109,6 +155,8 @@ void SpareEngine::discard()
 {
     g_wanted = false;
     drop();
+    std::lock_guard lock(g_aheadMutex);
+    g_documentAhead.clear();
 }
 
 pid_t SpareEngine::pid()
@@ -118,7 +166,7 @@ pid_t SpareEngine::pid()
 
 bool SpareEngine::ready()
 {
-    return g_spare.session && g_spare.attached.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    return g_spare.session && workerDone();
 }
 
 } // namespace engine

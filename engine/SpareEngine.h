@@ -14,16 +14,24 @@ class UnoSession;
 // thread; it never holds a document before it is taken, so it is as fresh as an
 // engine started for the connection. At most one exists; a new one is started in
 // the background a while after each is taken, and it ends with the program (the
-// kernel ends it when the program is killed).
+// kernel ends it when the program is killed). The one exception to "never holds
+// a document": the document the program declared it will open, loaded ahead and
+// claimed only by an open of that same, unchanged file.
 class SpareEngine {
 public:
-    // Starts a spare unless one is running (UI thread).
-    static void keepReady();
+    // Starts a spare unless one is running (UI thread). With a document, the
+    // spare loads it while it waits, whenever no other engine holds it (see
+    // uno/DocumentAhead.h); the path stays for the spares that follow.
+    static void keepReady(const QString &documentAhead = {});
+    // A connection has ended, and with it its hold on its document: a spare
+    // that could not load its document ahead tries again.
+    static void documentsReleased();
     // The spare's connected session, at the normal priority, or nullptr when
     // there is none or it failed to start. Waits for a spare still starting:
     // that is sooner than a new start.
     static std::shared_ptr<uno::UnoSession> take();
-    // Ends the spare and stops starting new ones until keepReady is called again.
+    // Ends the spare and stops starting new ones until keepReady is called again;
+    // the document to load ahead is forgotten.
     static void discard();
     // The spare's process (0 when there is none).
     static pid_t pid();

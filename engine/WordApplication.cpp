@@ -3,6 +3,7 @@
 #include "LockFile.h"
 #include "SpareEngine.h"
 #include "uno/DialogWatch.h"
+#include "uno/DocumentAhead.h"
 #include "uno/DocumentImpl.h"
 #include "uno/DocumentLoad.h"
 #include "uno/UnoSession.h"
@@ -23,6 +24,7 @@
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QUrl>
 #include <rtl/ref.hxx>
@@ -51,9 +53,9 @@ void TWordApplication::setReportedVersion(const QString &version)
     g_reportedVersion = version;
 }
 
-void TWordApplication::KeepSpareEngine()
+void TWordApplication::KeepSpareEngine(const QString &documentAhead)
 {
-    SpareEngine::keepReady();
+    SpareEngine::keepReady(documentAhead);
 }
 
 void TWordApplication::DiscardSpareEngine()
@@ -167,12 +169,14 @@ UnoSession &TWordApplication::session() const
     return *m_session;
 }
 
-void TWordApplication::Connect()
+void TWordApplication::Connect(const QString &documentExpected)
 {
     std::shared_ptr<UnoSession> s = SpareEngine::take();
     if (!s) {
         s = std::make_shared<UnoSession>();
         s->start();
+    } else if (QFileInfo(documentExpected).canonicalFilePath() != s->aheadPath()) {
+        dropAhead(s);
     }
     m_session = std::move(s);
     WatchProcess();
@@ -184,7 +188,16 @@ void TWordApplication::Disconnect()
     // A process still running when its connection is dropped is ended with it.
     StopWatchingDialogs();
     StopWatchingProcess();
+    const bool had = bool(m_session);
     m_session.reset();
+    if (had)
+        SpareEngine::documentsReleased();
+}
+
+void TWordApplication::DropDocumentAhead()
+{
+    if (m_session && m_session->aheadModel().is() && m_session->alive())
+        dropAhead(m_session);
 }
 
 bool TWordApplication::IsAlive() const
@@ -375,7 +388,9 @@ int Word::Documents::Count() const
         Reference<container::XEnumeration> e = s->desktop()->getComponents()->createEnumeration();
         while (e->hasMoreElements()) {
             Reference<lang::XServiceInfo> info(e->nextElement(), UNO_QUERY);
-            if (info.is() && info->supportsService("com.sun.star.text.TextDocument"))
+            // A document loaded ahead is nobody's until an open claims it.
+            if (info.is() && info->supportsService("com.sun.star.text.TextDocument")
+                && Reference<frame::XModel>(info, UNO_QUERY) != s->aheadModel())
                 ++n;
         }
         return n;
@@ -385,6 +400,7 @@ int Word::Documents::Count() const
 Word::Document Word::Documents::Add(const std::optional<QString> &templatePath, bool, int, bool)
 {
     auto s = liveSession(m_s);
+    dropAhead(s);
     if (!templatePath)
         return loadDocument(s, QStringLiteral("private:factory/swriter"), false, QString(), s->loadBoundMs());
     LockFile::removeIfStale(*templatePath);
@@ -395,6 +411,8 @@ Word::Document Word::Documents::Add(const std::optional<QString> &templatePath, 
 Word::Document Word::Documents::Open(const QString &fileName)
 {
     auto s = liveSession(m_s);
+    if (auto ahead = claimAhead(s, fileName))
+        return *ahead;
     // A lock left by an engine that was killed would make the engine refuse the file.
     LockFile::removeIfStale(fileName);
     return loadDocument(s, QUrl::fromLocalFile(fileName).toString(QUrl::FullyEncoded), false, fileName, s->loadBoundMs());

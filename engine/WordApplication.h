@@ -59,8 +59,13 @@ public:
     explicit TWordApplication(QObject *owner = nullptr);
     ~TWordApplication() override;
 
-    void Connect();    // throws EngineError
+    // documentExpected: the file the caller opens next; a spare's document
+    // loaded ahead is kept for it when it is that file, else closed at once, so
+    // that the main window never shows a document nobody opened.
+    void Connect(const QString &documentExpected = {}); // throws EngineError
     void Disconnect(); // drops the connection; the process is ended by Quit or at destruction
+    // Closes a spare's document loaded ahead that no open has claimed (never throws).
+    void DropDocumentAhead();
     bool isConnected() const { return m_session != nullptr; }
     // Whether the engine process still runs: the one check of the connection's life.
     bool IsAlive() const;
@@ -129,7 +134,9 @@ public:
 
     // Keeps one engine started ahead for the next Connect, and another after each
     // is taken, until DiscardSpareEngine or the program's end (see SpareEngine).
-    static void KeepSpareEngine();
+    // documentAhead: the file the program opens next, loaded by the spare while
+    // it waits and shown at once by an open of that unchanged file.
+    static void KeepSpareEngine(const QString &documentAhead = {});
     static void DiscardSpareEngine();
     // The spare engine's process, 0 when there is none.
     static pid_t SpareEngineId();

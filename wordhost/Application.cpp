@@ -39,6 +39,14 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(PrepareEnviron
     engine::TWordApplication::KeepSpareEngine();
 }
 
+void TApplication::KeepDocumentReady(const QString &fileName)
+{
+    const QString path = fileName.contains(QLatin1Char('/'))
+        ? fileName
+        : QCoreApplication::applicationDirPath() + QLatin1Char('/') + fileName;
+    engine::TWordApplication::KeepSpareEngine(path);
+}
+
 void TApplication::LoadJapaneseTexts(QCoreApplication *app)
 {
     // The programs speak Japanese whatever the desktop's language: the toolkit's

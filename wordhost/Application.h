@@ -16,6 +16,10 @@ public:
     static int &PrepareEnvironment(int &argc);
     // The toolkit's own texts in Japanese.
     static void LoadJapaneseTexts(QCoreApplication *app);
+    // The document the program's form opens: the engine kept ready loads it while
+    // it waits, so that the form shows it at once when the file has not changed
+    // since (a bare name is in the program's folder).
+    static void KeepDocumentReady(const QString &fileName);
 };
 
 } // namespace wordhost

@@ -32,14 +32,14 @@ EngineConnection::~EngineConnection()
     close();
 }
 
-void EngineConnection::open()
+void EngineConnection::open(const QString &documentExpected)
 {
     Q_ASSERT(!m_app);
     m_app = new engine::TWordApplication(this);
     connect(m_app, &engine::TWordApplication::Ended, this, &EngineConnection::ended);
     connect(m_app, &engine::TWordApplication::DialogsChanged, this, &EngineConnection::dialogsChanged);
     try {
-        m_app->Connect();
+        m_app->Connect(documentExpected);
         m_app->setVisible(false);
     } catch (...) {
         drop();

@@ -21,7 +21,8 @@ public:
     ~EngineConnection() override;
 
     // Starts a new engine process, hidden. The previous one must be closed.
-    void open(); // throws engine::EngineError
+    // documentExpected: the file the form opens next (see TWordApplication::Connect).
+    void open(const QString &documentExpected = {}); // throws engine::EngineError
     // Records where the engine's window is, once per connection, before the form
     // takes it in.
     void recordPlacement();

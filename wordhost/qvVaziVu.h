@@ -427,6 +427,9 @@ public:
 private:
     int FwdfLoadBoundMs = 30000;
     // The load of an open, on a thread of its own while the form is drawn.
+    // The file the next open loads: the one asked for, or before the form's
+    // first open the one it was given; a bare name is in the program's folder.
+    QString DocumentExpected() const;
     engine::Word::Document LoadKeepingFormPainted(bool isTemplate, const std::optional<QString> &templatePath,
                                                   const QString &path);
 

@@ -35,7 +35,7 @@ bool TqvWordFormEx::wdfWordAppConnect()
     if (FwdfWordApp)
         CloseConnection();
 
-    m_connection->open();
+    m_connection->open(DocumentExpected());
     if (FwdfWordHandle != 0) {
         if (!OldWordPositionFlag) {
             m_connection->recordPlacement();

@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTimer>
 #include <fcntl.h>
 #include <optional>
@@ -84,6 +85,12 @@ QString TqvWordFormEx::wdfWordFileOpen(const QString &OPenFilePath, bool IsTempl
         ~Clear() { path.clear(); }
     } clear{m_openRequestPath};
     CloseAfterLoad closeLater(this);
+    // A document a spare engine loaded ahead that this open did not claim is
+    // closed: the panel never shows a document nobody opened.
+    const auto dropAhead = qScopeGuard([this] {
+        if (FwdfWordApp)
+            FwdfWordApp->DropDocumentAhead();
+    });
     // Whoever waits for this open learns how it ended, whichever way it ends.
     QString refusal;
     QString result;
@@ -173,6 +180,14 @@ QString TqvWordFormEx::OpenDocument(const QString &OPenFilePath, bool IsTemplete
 }
 
 
+QString TqvWordFormEx::DocumentExpected() const
+{
+    QString p = !m_openRequestPath.isEmpty() ? m_openRequestPath : IsCMShowingChanged ? QString() : FwdfFileFullPath;
+    if (!p.isEmpty() && !hasDirectory(p))
+        p = ProgramFolder() + p;
+    return p;
+}
+
 engine::Word::Document TqvWordFormEx::LoadKeepingFormPainted(bool isTemplate, const std::optional<QString> &templatePath,
                                                              const QString &path)
 {
@@ -218,7 +233,7 @@ bool TqvWordFormEx::CheckFileOpenable(const QString &Path, QString *Refusal)
         return true;
     // In use: another engine holds its lock file on it, or another program holds
     // a lock on the file itself.
-    if (!platform::trialOpen(Path) || engine::LockFile::heldByLiveOwner(Path))
+    if (!platform::trialOpen(Path) || engine::LockFile::heldByLiveOwner(Path, FwdfWordApp ? FwdfWordApp->ProfileDir() : QString()))
         return refuse(MsgInUse);
     return true;
 }

@@ -121,8 +121,9 @@ int main(int argc, char **argv)
     const QString prepared = engine::preparedProfileDir();
     const QString other = dir.filePath(QStringLiteral("帳票入力の例2.doc"));
     QFile::copy(file, other);
-    // The program starts: its spare engine with it.
-    engine::TWordApplication::KeepSpareEngine();
+    // The program starts: its spare engine with it, told which document the
+    // launcher's button opens (as VoucherPad's launcher tells it).
+    engine::TWordApplication::KeepSpareEngine(file);
     ours(file); // warm the disk cache for both
     peer(file, prepared);
     std::vector<double> first, later, open, cold;
@@ -130,7 +131,7 @@ int main(int argc, char **argv)
         // The first click of a program just started: its spare is the first
         // engine it has taken.
         engine::TWordApplication::DiscardSpareEngine();
-        engine::TWordApplication::KeepSpareEngine();
+        engine::TWordApplication::KeepSpareEngine(file);
         first.push_back(ours(file));
         later.push_back(ours(file)); // a second click on the launcher
         {

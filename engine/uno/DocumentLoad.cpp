@@ -12,6 +12,7 @@
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/ucb/IOErrorCode.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
 #include <cppuhelper/implbase1.hxx>
 
 #include <QFileInfo>
@@ -115,21 +116,23 @@ bool isTextDocument(const Reference<frame::XModel> &model)
     return info.is() && info->supportsService("com.sun.star.text.TextDocument");
 }
 
-void closeQuietly(const std::shared_ptr<UnoSession> &s, const Reference<frame::XModel> &model)
+} // namespace
+
+void closeInFrame(const std::shared_ptr<UnoSession> &s, const Reference<frame::XModel> &model)
 {
     try {
         if (s->frame().is())
             s->frame()->setComponent(nullptr, nullptr);
+        if (Reference<util::XModifiable> m{model, UNO_QUERY}; m.is())
+            m->setModified(false);
         Reference<util::XCloseable>(model, UNO_QUERY_THROW)->close(true);
     } catch (const uno::Exception &e) {
-        qCInfo(lcEngine) << "a document of the wrong kind did not close:" << toQ(e.Message);
+        qCInfo(lcEngine) << "a document did not close:" << toQ(e.Message);
     }
 }
 
-} // namespace
-
 Word::Document loadDocument(const std::shared_ptr<UnoSession> &s, const QString &url, bool asTemplate,
-                            const QString &localPath, int boundMs)
+                            const QString &localPath, int boundMs, bool hidden)
 {
     if (!localPath.isEmpty())
         checkLocalFile(localPath);
@@ -137,13 +140,17 @@ Word::Document loadDocument(const std::shared_ptr<UnoSession> &s, const QString 
     rtl::Reference<RefusingInteractionHandler> refuse(new RefusingInteractionHandler);
     rtl::Reference<LoadWindowWatch> watch(new LoadWindowWatch(s));
     Reference<awt::XExtendedToolkit> toolkit;
-    const auto args = seq<beans::PropertyValue>({
+    auto args = seq<beans::PropertyValue>({
         prop("InteractionHandler", uno::Any(Reference<task::XInteractionHandler>(refuse.get()))),
         prop("AsTemplate", uno::Any(asTemplate)),
         prop("MacroExecutionMode", uno::Any(sal_Int16(document::MacroExecMode::NEVER_EXECUTE))),
         prop("UpdateDocMode", uno::Any(sal_Int16(document::UpdateDocMode::NO_UPDATE))),
         prop("RepairPackage", uno::Any(false)),
     });
+    if (hidden) {
+        args.realloc(args.getLength() + 1);
+        args.getArray()[args.getLength() - 1] = prop("Hidden", uno::Any(true));
+    }
 
     Reference<frame::XModel> model;
     QString engineText;
@@ -171,7 +178,7 @@ Word::Document loadDocument(const std::shared_ptr<UnoSession> &s, const QString 
     if (model.is() && !s->endedOnPurpose()) {
         if (isTextDocument(model))
             return makeDocument(s, model);
-        closeQuietly(s, model);
+        closeInFrame(s, model);
         illegalArgument = true;
         engineText = QStringLiteral("not a text document");
     }

@@ -10,7 +10,11 @@ namespace engine::uno {
 // localPath: the file behind url ("" for a new document). Every failure is an
 // EngineError with a plain sentence naming the file; the engine's own text
 // goes to the log.
+// hidden: the main window stays as it is (a spare's is not on screen).
 Word::Document loadDocument(const std::shared_ptr<UnoSession> &s, const QString &url, bool asTemplate,
-                            const QString &localPath, int boundMs);
+                            const QString &localPath, int boundMs, bool hidden = false);
+
+// Takes the document out of the main window and closes it, changes discarded.
+void closeInFrame(const std::shared_ptr<UnoSession> &s, const Reference<css::frame::XModel> &model);
 
 } // namespace engine::uno

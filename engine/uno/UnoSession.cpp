@@ -209,12 +209,37 @@ void UnoSession::attach()
     }
 }
 
+UnoSession::Ahead UnoSession::takeAhead()
+{
+    std::lock_guard lock(m_aheadMutex);
+    return std::exchange(m_ahead, {});
+}
+
+void UnoSession::setAhead(Ahead ahead)
+{
+    std::lock_guard lock(m_aheadMutex);
+    m_ahead = std::move(ahead);
+}
+
+Reference<frame::XModel> UnoSession::aheadModel() const
+{
+    std::lock_guard lock(m_aheadMutex);
+    return m_ahead.model;
+}
+
+QString UnoSession::aheadPath() const
+{
+    std::lock_guard lock(m_aheadMutex);
+    return m_ahead.model.is() ? m_ahead.path : QString();
+}
+
 Reference<frame::XModel> UnoSession::currentModel() const
 {
     if (!m_frame.is())
         return {};
     auto controller = m_frame->getController();
-    return controller.is() ? controller->getModel() : Reference<frame::XModel>();
+    const Reference<frame::XModel> model = controller.is() ? controller->getModel() : Reference<frame::XModel>();
+    return model == aheadModel() ? Reference<frame::XModel>() : model;
 }
 
 void UnoSession::endDialogs()

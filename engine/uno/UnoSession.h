@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace engine::uno {
@@ -74,6 +75,22 @@ public:
 
     static Reference<css::uno::XComponentContext> localContext();
 
+    // A document loaded into the hidden main window while the engine waited as a
+    // spare: it is nobody's until an open of that file claims it (DocumentAhead.h),
+    // and until then no caller sees it.
+    struct Ahead {
+        QString path;      // canonical
+        QByteArray stamp;  // the file as it was loaded
+        bool lockOwn = false; // the engine made the file's lock file
+        Reference<css::frame::XModel> model;
+    };
+    // The form's load runs on a thread of its own while the UI thread may count
+    // documents: the record is handed over whole, under a lock.
+    Ahead takeAhead();
+    void setAhead(Ahead ahead);
+    Reference<css::frame::XModel> aheadModel() const;
+    QString aheadPath() const; // "" when none
+
 private:
     EngineProcess m_process;
     Reference<css::uno::XComponentContext> m_ctx;
@@ -91,6 +108,8 @@ private:
     std::atomic<bool> m_endedOnPurpose{false};
     std::atomic<bool> m_boundExpired{false};
     std::atomic<int> m_loadBoundMs{30000};
+    mutable std::mutex m_aheadMutex;
+    Ahead m_ahead;
 };
 
 } // namespace engine::uno

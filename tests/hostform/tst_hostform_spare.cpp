@@ -1,13 +1,18 @@
 // The host form with the spare engine a program keeps: every open gets an engine
 // that no earlier document touched, and the engine the form was shown with serves
 // the first open as long as it has never held a document.
+#include "ModalAnswerer.h"
 #include "TestForm.h"
+#include "engine/LockFile.h"
 #include "engine/WordApplication.h"
+#include "engine/WordDocument.h"
+#include "engine/WordShapes.h"
 
 #include <QTemporaryDir>
 
 using namespace testsupport;
 using engine::TWordApplication;
+using engine::LockFile::Holder;
 
 class HostFormSpare : public QObject {
     Q_OBJECT
@@ -19,6 +24,14 @@ class HostFormSpare : public QObject {
         QFile::copy(testData(QStringLiteral("plain.doc")), p);
         return p;
     }
+
+    static bool spareHolds(const QString &file)
+    {
+        return waitUntil([&] { return TWordApplication::SpareEngineReady()
+                                   && engine::LockFile::holderOf(file) == Holder::Spare; }, 120000);
+    }
+
+    static QString bodyText(TestForm &f) { return f.wdfWordDoc()->document().Content().Text(); }
 
     static pid_t readySpare()
     {
@@ -74,6 +87,57 @@ private slots:
         QVERIFY(waitUntil([&] { return enginePids().isEmpty() && !processAlive(next); }, 10000));
         QVERIFY(readySpare() > 0);
         QCOMPARE(enginePids(0, true).size(), 1);
+    }
+
+    // A program that names its document has it loaded by the spare while it
+    // waits: the form shows it, and it takes the user's keys like any other.
+    void theDocumentLoadedAheadIsShownAndTakesKeys()
+    {
+        const QString file = copyOf(QStringLiteral("ahead.doc"));
+        TWordApplication::KeepSpareEngine(file);
+        QVERIFY(spareHolds(file));
+        TestForm f;
+        f.setWdfFileFullPath(file);
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^the document loaded ahead is shown")));
+        QVERIFY(f.showAndWait());
+        QVERIFY(f.FwdfFileOpened);
+        QCOMPARE(f.windowTitle(), QStringLiteral("ahead"));
+        QCOMPARE(engine::LockFile::holderOf(file, f.wdfWordApp()->ProfileDir()), Holder::Own);
+        QVERIFY(f.wdfWordDoc()->Saved());
+
+        const QPoint c = f.PanelLeft->mapToGlobal(f.PanelLeft->rect().center());
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(c.x()),
+                                                      QString::number(c.y()), QStringLiteral("click"), QStringLiteral("1")});
+        QTest::qWait(400);
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                                      QStringLiteral("30"), QStringLiteral("xyz")});
+        QVERIFY2(waitUntil([&] { return bodyText(f).contains(QStringLiteral("xyz")); }, 5000), qPrintable(bodyText(f)));
+        QVERIFY(!f.wdfWordDoc()->Saved());
+
+        ModalAnswerer discard([](int, const SeenDialog &) { return QStringLiteral("OK"); });
+        QVERIFY(f.close());
+        QVERIFY(waitUntil([] { return enginePids().isEmpty(); }, 10000));
+    }
+
+    // A form given another file never shows the one loaded ahead: it is closed,
+    // its lock with it, and the form's file is loaded into the same engine.
+    void anotherFileIsOpenedInsteadOfTheOneLoadedAhead()
+    {
+        const QString ahead = copyOf(QStringLiteral("ahead.doc"));
+        const QString other = copyOf(QStringLiteral("other.doc"));
+        TWordApplication::KeepSpareEngine(ahead);
+        QVERIFY(spareHolds(ahead));
+        const pid_t spare = TWordApplication::SpareEngineId();
+        TestForm f;
+        f.setWdfFileFullPath(other);
+        QVERIFY(f.showAndWait());
+        QVERIFY(f.FwdfFileOpened);
+        QCOMPARE(f.wdfWordApp()->ProcessId(), spare);
+        QCOMPARE(f.windowTitle(), QStringLiteral("other"));
+        QCOMPARE(f.wdfWordApp()->Documents().Count(), 1);
+        // (The spare that follows may load it ahead again meanwhile.)
+        QVERIFY(engine::LockFile::holderOf(ahead, f.wdfWordApp()->ProfileDir()) != Holder::Own);
+        QVERIFY(f.close());
     }
 };
 
