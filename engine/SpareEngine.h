@@ -23,8 +23,8 @@ public:
     // spare loads it while it waits, whenever no other engine holds it (see
     // uno/DocumentAhead.h); the path stays for the spares that follow.
     static void keepReady(const QString &documentAhead = {});
-    // A connection has ended, and with it its hold on its document: a spare
-    // that could not load its document ahead tries again.
+    // A connection has ended, and with it its hold on its document, and no open
+    // follows at once: a spare that could not load its document ahead tries again.
     static void documentsReleased();
     // The spare's connected session, at the normal priority, or nullptr when
     // there is none or it failed to start. Waits for a spare still starting:

@@ -188,10 +188,12 @@ void TWordApplication::Disconnect()
     // A process still running when its connection is dropped is ended with it.
     StopWatchingDialogs();
     StopWatchingProcess();
-    const bool had = bool(m_session);
     m_session.reset();
-    if (had)
-        SpareEngine::documentsReleased();
+}
+
+void TWordApplication::DocumentsReleased()
+{
+    SpareEngine::documentsReleased();
 }
 
 void TWordApplication::DropDocumentAhead()
@@ -323,9 +325,12 @@ void TWordApplication::Quit()
 void TWordApplication::ScreenRefresh()
 {
     guarded([&] {
+        // The engine redraws the window at its next idle moment. Waiting for that
+        // redraw held the caller up for a second full paint of a document the
+        // engine had just drawn (a fifth of an open from the spare).
         Reference<awt::XWindowPeer> peer(session().frame()->getComponentWindow(), UNO_QUERY);
         if (peer.is())
-            peer->invalidate(awt::InvalidateStyle::CHILDREN | awt::InvalidateStyle::UPDATE);
+            peer->invalidate(awt::InvalidateStyle::CHILDREN);
     });
 }
 

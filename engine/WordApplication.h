@@ -138,6 +138,11 @@ public:
     // it waits and shown at once by an open of that unchanged file.
     static void KeepSpareEngine(const QString &documentAhead = {});
     static void DiscardSpareEngine();
+    // A connection that held the document to load ahead has ended and no open
+    // follows at once: a spare that could not load it (the file was in use)
+    // loads it now. Not after a connection that an open replaces: the open takes
+    // the spare, which would wait for a load it then throws away.
+    static void DocumentsReleased();
     // The spare engine's process, 0 when there is none.
     static pid_t SpareEngineId();
     static bool SpareEngineReady();

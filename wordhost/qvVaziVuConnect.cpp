@@ -15,6 +15,10 @@ void TqvWordFormEx::CloseConnection()
     wdfStopHook(false);
     AttachWordInput(false);
     m_connection->close();
+    // A closing form opens nothing more: the program's spare may load the
+    // document it keeps ready, which this form may have been holding.
+    if (m_closing)
+        engine::TWordApplication::DocumentsReleased();
 }
 
 bool TqvWordFormEx::wdfWordAppConnect()

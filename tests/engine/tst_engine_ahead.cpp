@@ -144,6 +144,7 @@ private slots:
         QCOMPARE(LockFile::holderOf(m_file), Holder::Live);
         other.Quit();
         other.Disconnect();
+        TWordApplication::DocumentsReleased();
         QVERIFY(waitUntil([&] { return LockFile::holderOf(m_file) == Holder::Spare; }, 60000));
     }
 };
