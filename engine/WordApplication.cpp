@@ -199,7 +199,7 @@ void TWordApplication::DocumentsReleased()
 void TWordApplication::DropDocumentAhead()
 {
     if (m_session && m_session->aheadModel().is() && m_session->alive())
-        dropAhead(m_session);
+        dropAhead(m_session); // a failed close is logged, never thrown
 }
 
 bool TWordApplication::IsAlive() const

@@ -74,7 +74,7 @@ std::optional<Word::Document> claimAhead(const std::shared_ptr<UnoSession> &s, c
         return std::nullopt;
     bool same = false;
     try {
-        same = QFileInfo(path).canonicalFilePath() == a.path && fileStamp(a.path) == a.stamp
+        same = s->frame().is() && QFileInfo(path).canonicalFilePath() == a.path && fileStamp(a.path) == a.stamp
             && lockOwn(*s, a.path) == a.lockOwn && !modified(a.model)
             && s->frame()->getController().is() && s->frame()->getController()->getModel() == a.model;
     } catch (const uno::Exception &e) {

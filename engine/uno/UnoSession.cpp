@@ -20,6 +20,7 @@
 #include <com/sun/star/frame/TaskCreator.hpp>
 #include <com/sun/star/lang/SystemDependent.hpp>
 #include <com/sun/star/lang/XSingleServiceFactory.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 #include <cppuhelper/bootstrap.hxx>
 
@@ -265,6 +266,12 @@ void UnoSession::quit(int boundMs)
     try {
         if (m_desktop.is()) {
             endDialogs();
+            // A hidden document is not closed when the engine ends: its lock file
+            // would stay behind.
+            if (const Ahead a = takeAhead(); a.model.is() && m_frame.is()) {
+                m_frame->setComponent(nullptr, nullptr);
+                Reference<util::XCloseable>(a.model, UNO_QUERY_THROW)->close(true);
+            }
             Reference<container::XEnumeration> e = m_desktop->getComponents()->createEnumeration();
             while (e->hasMoreElements()) {
                 Reference<util::XModifiable> m(e->nextElement(), UNO_QUERY);

@@ -134,6 +134,19 @@ private slots:
         app.Disconnect();
     }
 
+    // Kept for an open that never came: the engine ends without leaving the
+    // file's lock behind (a hidden document is not closed by the engine's end).
+    void aConnectionThatNeverOpensLeavesNoLock()
+    {
+        QVERIFY(spareWaitsWith(m_file));
+        TWordApplication app;
+        app.Connect(m_file);
+        QCOMPARE(LockFile::holderOf(m_file, app.ProfileDir()), Holder::Own);
+        app.Quit();
+        app.Disconnect();
+        QVERIFY(LockFile::holderOf(m_file) != Holder::Stale);
+    }
+
     void aFileInUseIsLoadedAheadOnceReleased()
     {
         TWordApplication other;
