@@ -90,8 +90,7 @@ void SpareEngine::keepReady(const QString &document)
     }
     if (g_spare.session) {
         // The process is looked at only once the worker is done with it.
-        const bool starting = g_spare.attached.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
-        if (starting || g_spare.session->alive())
+        if (!workerDone() || g_spare.session->alive())
             return;
         drop();
     }

@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "Messages.h"
+#include "qvVaziVu.h"
 #include "engine/EngineError.h"
 #include "engine/WordApplication.h"
 
@@ -41,10 +42,7 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(PrepareEnviron
 
 void TApplication::KeepDocumentReady(const QString &fileName)
 {
-    const QString path = fileName.contains(QLatin1Char('/'))
-        ? fileName
-        : QCoreApplication::applicationDirPath() + QLatin1Char('/') + fileName;
-    engine::TWordApplication::KeepSpareEngine(path);
+    engine::TWordApplication::KeepSpareEngine(TqvWordFormEx::InProgramFolder(fileName));
 }
 
 void TApplication::LoadJapaneseTexts(QCoreApplication *app)

@@ -316,9 +316,14 @@ int TqvWordFormEx::VersionNumberOf(const QString &version)
     return n;
 }
 
-QString TqvWordFormEx::ProgramFolder() const
+QString TqvWordFormEx::ProgramFolder()
 {
     return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}
+
+QString TqvWordFormEx::InProgramFolder(const QString &path)
+{
+    return path.contains(QLatin1Char('/')) ? path : ProgramFolder() + path;
 }
 
 } // namespace wordhost

@@ -97,6 +97,9 @@ public:
     void setWdfPrinterNo(int v) { FwdfPrinterNo = v; }
     QString wdfFileFullPath() const { return FwdfFileFullPath; }
     void setWdfFileFullPath(const QString &v) { FwdfFileFullPath = v; }
+    // Where a file the form is given lies: a bare name (no folder) is in the
+    // program's folder.
+    static QString InProgramFolder(const QString &path);
     bool wdfHeaderFooterPrint() const { return FwdfHeaderFooterPrint; }
     void setWdfHeaderFooterPrint(bool v) { FwdfHeaderFooterPrint = v; }
     QString wdfFileExt() const { return FwdfFileExt; }
@@ -376,7 +379,7 @@ protected:
     void RunGuarded(const std::function<void()> &handler);
 
     static int VersionNumberOf(const QString &version);
-    QString ProgramFolder() const;
+    static QString ProgramFolder();
 
 private:
     void BuildControls();

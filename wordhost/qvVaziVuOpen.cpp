@@ -31,11 +31,6 @@ const QString CaptionInfo = QStringLiteral("情報");
 // Whether the document has unsaved changes is one quick question to the engine.
 constexpr int SavedQueryBoundMs = 5000;
 
-bool hasDirectory(const QString &p)
-{
-    return p.contains(QLatin1Char('/'));
-}
-
 // The form is not drawn while the engine is restarted and docked; drawing comes
 // back on every way out of an open, also when the engine fails half-way.
 struct UpdatesLock {
@@ -124,8 +119,7 @@ QString TqvWordFormEx::OpenDocument(const QString &OPenFilePath, bool IsTemplete
     const bool normalTemplate = isTemplate && U == QLatin1String("NORMAL.DOT");
     std::optional<QString> templateArg;
     if (!normalTemplate) {
-        if (!hasDirectory(P))
-            P = ProgramFolder() + P;
+        P = InProgramFolder(P);
         if (!CheckFileOpenable(P, &failure))
             return result;
         if (isTemplate)
@@ -182,10 +176,8 @@ QString TqvWordFormEx::OpenDocument(const QString &OPenFilePath, bool IsTemplete
 
 QString TqvWordFormEx::DocumentExpected() const
 {
-    QString p = !m_openRequestPath.isEmpty() ? m_openRequestPath : IsCMShowingChanged ? QString() : FwdfFileFullPath;
-    if (!p.isEmpty() && !hasDirectory(p))
-        p = ProgramFolder() + p;
-    return p;
+    const QString p = !m_openRequestPath.isEmpty() ? m_openRequestPath : IsCMShowingChanged ? QString() : FwdfFileFullPath;
+    return p.isEmpty() ? p : InProgramFolder(p);
 }
 
 engine::Word::Document TqvWordFormEx::LoadKeepingFormPainted(bool isTemplate, const std::optional<QString> &templatePath,

@@ -53,7 +53,8 @@ void loadAhead(const std::shared_ptr<UnoSession> &s, const QString &path)
     const LockFile::Holder holder = LockFile::holderOf(canonical);
     if (holder != LockFile::Holder::None && holder != LockFile::Holder::Stale)
         return; // in use: the open that comes later says so itself
-    LockFile::removeIfStale(canonical);
+    if (holder == LockFile::Holder::Stale)
+        QFile::remove(LockFile::pathFor(canonical));
     const QByteArray stamp = fileStamp(canonical);
     try {
         const Word::Document doc = loadDocument(s, QUrl::fromLocalFile(canonical).toString(QUrl::FullyEncoded), false,
@@ -81,7 +82,7 @@ std::optional<Word::Document> claimAhead(const std::shared_ptr<UnoSession> &s, c
         qCInfo(lcEngine) << "the document loaded ahead cannot be checked:" << toQ(e.Message);
     }
     if (!same) {
-        closeInFrame(s, a.model);
+        closeInFrame(*s, a.model);
         return std::nullopt;
     }
     qCInfo(lcEngine) << "the document loaded ahead is shown:" << a.path;
@@ -94,7 +95,7 @@ std::optional<Word::Document> claimAhead(const std::shared_ptr<UnoSession> &s, c
 void dropAhead(const std::shared_ptr<UnoSession> &s)
 {
     if (const UnoSession::Ahead a = s->takeAhead(); a.model.is())
-        closeInFrame(s, a.model);
+        closeInFrame(*s, a.model);
 }
 
 void releaseAheadLock(const UnoSession &s, const QString &path)

@@ -118,11 +118,11 @@ bool isTextDocument(const Reference<frame::XModel> &model)
 
 } // namespace
 
-void closeInFrame(const std::shared_ptr<UnoSession> &s, const Reference<frame::XModel> &model)
+void closeInFrame(UnoSession &s, const Reference<frame::XModel> &model)
 {
     try {
-        if (s->frame().is())
-            s->frame()->setComponent(nullptr, nullptr);
+        if (s.frame().is())
+            s.frame()->setComponent(nullptr, nullptr);
         if (Reference<util::XModifiable> m{model, UNO_QUERY}; m.is())
             m->setModified(false);
         Reference<util::XCloseable>(model, UNO_QUERY_THROW)->close(true);
@@ -178,7 +178,7 @@ Word::Document loadDocument(const std::shared_ptr<UnoSession> &s, const QString 
     if (model.is() && !s->endedOnPurpose()) {
         if (isTextDocument(model))
             return makeDocument(s, model);
-        closeInFrame(s, model);
+        closeInFrame(*s, model);
         illegalArgument = true;
         engineText = QStringLiteral("not a text document");
     }

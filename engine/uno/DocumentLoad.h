@@ -15,6 +15,6 @@ Word::Document loadDocument(const std::shared_ptr<UnoSession> &s, const QString 
                             const QString &localPath, int boundMs, bool hidden = false);
 
 // Takes the document out of the main window and closes it, changes discarded.
-void closeInFrame(const std::shared_ptr<UnoSession> &s, const Reference<css::frame::XModel> &model);
+void closeInFrame(UnoSession &s, const Reference<css::frame::XModel> &model);
 
 } // namespace engine::uno

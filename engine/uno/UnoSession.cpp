@@ -1,5 +1,6 @@
 #include "UnoSession.h"
 #include "../EngineLog.h"
+#include "DocumentLoad.h"
 #include "NetworkCut.h"
 
 #include <com/sun/star/awt/Rectangle.hpp>
@@ -20,7 +21,6 @@
 #include <com/sun/star/frame/TaskCreator.hpp>
 #include <com/sun/star/lang/SystemDependent.hpp>
 #include <com/sun/star/lang/XSingleServiceFactory.hpp>
-#include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 #include <cppuhelper/bootstrap.hxx>
 
@@ -268,10 +268,8 @@ void UnoSession::quit(int boundMs)
             endDialogs();
             // A hidden document is not closed when the engine ends: its lock file
             // would stay behind.
-            if (const Ahead a = takeAhead(); a.model.is() && m_frame.is()) {
-                m_frame->setComponent(nullptr, nullptr);
-                Reference<util::XCloseable>(a.model, UNO_QUERY_THROW)->close(true);
-            }
+            if (const Ahead a = takeAhead(); a.model.is())
+                closeInFrame(*this, a.model);
             Reference<container::XEnumeration> e = m_desktop->getComponents()->createEnumeration();
             while (e->hasMoreElements()) {
                 Reference<util::XModifiable> m(e->nextElement(), UNO_QUERY);
