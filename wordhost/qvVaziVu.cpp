@@ -121,7 +121,7 @@ void TqvWordFormEx::BuildControls()
     PanelRight->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     PanelRight->setFixedWidth(198);
     body->addWidget(PanelRight);
-    m_keyRouting = new KeyRouting(PanelRight);
+    m_keyRouting = new KeyRouting(PanelRight, PanelLeft, [this] { return KeyRouting::WinId(FwdfWordHandle); });
 
     btnPrint = MakeButton(QStringLiteral("印刷"), QStringLiteral("印刷"), QStringLiteral("document-print"));
     btnFileOpen = MakeButton(QStringLiteral("開く"), QStringLiteral("既存の文書を開く"), QStringLiteral("document-open"));

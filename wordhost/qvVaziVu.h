@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QPointer>
 #include <QFileDialog>
 #include <QFrame>
 #include <QPrintDialog>
@@ -392,6 +393,8 @@ private:
     QList<TSpeedButton *> ToolButtonOrder() const;
     TSpeedButton *MakeButton(const QString &caption, const QString &hint, const QString &icon);
     KeyRouting *m_keyRouting = nullptr;
+    // The form's focused widget while an engine dialog keeps the form disabled.
+    QPointer<QWidget> m_focusBeforeEngineDialog;
     bool m_created = false;
     bool m_closing = false;
     // Counts the documents opened; the zoom buttons were last reset for the one

@@ -1,5 +1,6 @@
 // The keyboard watch, the engine's dialogs, and the shortcuts of the form.
 #include "qvVaziVu.h"
+#include "KeyRouting.h"
 #include "HookKeys.h"
 #include "HostLog.h"
 #include "platform/KeyGrabs.h"
@@ -134,6 +135,7 @@ void TqvWordFormEx::OnEngineDialogs(bool open, HWND window)
     if (open) {
         WordDialogWnd = window ? window : WordDialogWnd;
         if (!WordDialogShown) {
+            m_focusBeforeEngineDialog = focusWidget();
             wdfStopHook(true);
             setEnabled(false);
         }
@@ -142,6 +144,12 @@ void TqvWordFormEx::OnEngineDialogs(bool open, HWND window)
         WordDialogShown = false;
         WordDialogWnd = 0;
         setEnabled(true);
+        // Disabling the form took the caret out of its field; it comes back as
+        // it does on activation, and the keys follow whoever owns it.
+        if (m_focusBeforeEngineDialog && focusWidget() != m_focusBeforeEngineDialog)
+            m_focusBeforeEngineDialog->setFocus(Qt::ActiveWindowFocusReason);
+        m_focusBeforeEngineDialog = nullptr;
+        m_keyRouting->restore();
         wdfStartHook();
     }
 }
