@@ -2,6 +2,7 @@
 #include "EngineLog.h"
 #include "LockFile.h"
 #include "SpareEngine.h"
+#include "uno/BackgroundEnds.h"
 #include "uno/DialogWatch.h"
 #include "uno/DocumentAhead.h"
 #include "uno/DocumentImpl.h"
@@ -320,6 +321,24 @@ void TWordApplication::Quit()
     StopWatchingProcess();
     if (m_session)
         m_session->quit();
+}
+
+void TWordApplication::QuitInBackground(const QStringList &documents, int boundMs)
+{
+    StopWatchingDialogs();
+    StopWatchingProcess();
+    uno::BackgroundEnds::add(std::move(m_session), documents, boundMs);
+    m_session.reset();
+}
+
+int TWordApplication::EndingInBackground()
+{
+    return uno::BackgroundEnds::pending();
+}
+
+void TWordApplication::ReleaseFromEndingEngines(const QString &document)
+{
+    uno::BackgroundEnds::release(document);
 }
 
 void TWordApplication::ScreenRefresh()

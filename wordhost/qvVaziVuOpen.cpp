@@ -223,6 +223,9 @@ bool TqvWordFormEx::CheckFileOpenable(const QString &Path, QString *Refusal)
         return refuse(MsgNoReadPermission.arg(QFileInfo(Path).fileName()));
     if (platform::isReadOnlyFile(Path))
         return true;
+    // An engine of ours still ending in the background holds it no longer: it
+    // is ended now, its lock file with it.
+    engine::TWordApplication::ReleaseFromEndingEngines(Path);
     // In use: another engine holds its lock file on it, or another program holds
     // a lock on the file itself.
     if (!platform::trialOpen(Path) || engine::LockFile::heldByLiveOwner(Path, FwdfWordApp ? FwdfWordApp->ProfileDir() : QString()))

@@ -15,6 +15,9 @@
 using namespace testsupport;
 
 namespace {
+// An engine the form is done with ends in the background within this (its
+// bound and a margin for a loaded machine).
+constexpr int EndBoundMs = 15000;
 const QString MsgNotSaved = QStringLiteral("現在の文書は変更されています．変更を破棄してよろしいですか．　　");
 const QString MsgSamePath = QStringLiteral("現在と同名の文書です．置換えてよろしいですか．　　");
 const QString MsgInUse = QStringLiteral("この文書は他の方が使用中です．使用できません．　　");
@@ -94,9 +97,8 @@ private slots:
                 const pid_t before = enginePids().value(0);
                 QCOMPARE(f.wdfWordFileOpen(copyOf(QStringLiteral("plain.doc"), QStringLiteral("other%1.doc").arg(i)), false),
                          m_dir.filePath(QStringLiteral("other%1.doc").arg(i)));
-                QVERIFY(waitUntil([&] { return !processAlive(before); }, 5000));
-                QCOMPARE(enginePids().size(), 1);
-                QVERIFY(enginePids().value(0) != before);
+                // The engine in use is handed off and ends in the background.
+                QVERIFY(waitUntil([&] { return !processAlive(before) && enginePids().size() == 1; }, EndBoundMs));
                 QVERIFY(platform::isDescendant(f.wdfWordHandle(), f.PanelLeft->winId()));
             }
 
@@ -128,9 +130,9 @@ private slots:
             QVERIFY(givenBack >= 0);
             QVERIFY(givenBack < panelGone);
         }
-        QVERIFY(!processAlive(closingPid));
-        QCOMPARE(enginePids().size(), 0);
-        QCOMPARE(engineProfileCount(), 0);
+        // The engine ends in the background, within its bound.
+        QVERIFY(waitUntil([&] { return !processAlive(closingPid) && enginePids().isEmpty() && engineProfileCount() == 0; },
+                          EndBoundMs));
     }
 
     void destroyingTheFormGivesTheEngineBackFirst()
@@ -161,9 +163,8 @@ private slots:
         QVERIFY2(givenBack >= 0, "the engine's window was never given back");
         QVERIFY2(ourWindowGone >= 0, "the destruction of our window was not seen");
         QVERIFY(givenBack < ourWindowGone);
-        QVERIFY(waitUntil([&] { return !processAlive(engine); }, 5000));
-        QCOMPARE(enginePids().size(), 0);
-        QCOMPARE(engineProfileCount(), 0);
+        QVERIFY(waitUntil([&] { return !processAlive(engine) && enginePids().isEmpty() && engineProfileCount() == 0; },
+                          EndBoundMs));
     }
 
     void shownWithoutADocumentOnlyOffersOpen()
@@ -178,8 +179,7 @@ private slots:
         ModalAnswerer answer([](int, const SeenDialog &) { return QStringLiteral("OK"); });
         QVERIFY(f.close());
         QCOMPARE(answer.seen.size(), 0);
-        QVERIFY(waitUntil([] { return enginePids().isEmpty(); }, 5000));
-        QCOMPARE(engineProfileCount(), 0);
+        QVERIFY(waitUntil([] { return enginePids().isEmpty() && engineProfileCount() == 0; }, EndBoundMs));
     }
 
     void closeAsksOnlyAboutRealChanges()
@@ -303,7 +303,7 @@ private slots:
             QCOMPARE(f.wdfWordFileOpen(third, false), third);
             QCOMPARE(answer.seen.size(), 1);
         }
-        QVERIFY(enginePids().value(0) != before);
+        QVERIFY(waitUntil([&] { return enginePids().size() == 1 && !enginePids().contains(before); }, EndBoundMs));
 
         // Not yet visible, or an empty path: nothing happens.
         TestForm hidden;
@@ -352,7 +352,7 @@ private slots:
         ::kill(enginePids().value(0), SIGKILL);
         ModalAnswerer answer([](int, const SeenDialog &) { return QStringLiteral("OK"); });
         QVERIFY(f.close());
-        QCOMPARE(engineProfileCount(), 0);
+        QVERIFY(waitUntil([] { return engineProfileCount() == 0; }, EndBoundMs));
     }
 
     void aCloseAskedForDuringAnOpenWaitsForTheOpen()
@@ -484,8 +484,7 @@ private slots:
             QVERIFY(f.FwdfFileOpened);
             QVERIFY(f.close());
         }
-        QVERIFY(waitUntil([] { return enginePids().isEmpty(); }, 5000));
-        QCOMPARE(engineProfileCount(), 0);
+        QVERIFY(waitUntil([] { return enginePids().isEmpty() && engineProfileCount() == 0; }, EndBoundMs));
     }
 };
 
