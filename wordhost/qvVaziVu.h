@@ -159,7 +159,10 @@ public:
     void wdfQueueTextBox(int Item, const QString &StrText);
     void wdfQueueTextBoxEx(int Item, int LineSpace, int FontSize, const QString &FontName, int Alignment,
                            const QString &StrText);
-    // Marks the document saved once the writes queued before have run.
+    // Ends a change's writes: the document's saved state becomes what it was
+    // before the first of the writes queued since the last call (saved once they
+    // have run when it was saved before; a change the user made in the document
+    // itself still counts).
     void wdfQueueSaved();
     void wdfFlushTextBoxes();
     bool wdfTextBoxesIdle() const;
@@ -437,6 +440,10 @@ private:
                                                   const QString &path);
 
 private:
+    // The document's saved state from before a change's queued writes.
+    struct SavedThroughWrites;
+    void NoteSavedBeforeWrites();
+    std::shared_ptr<SavedThroughWrites> m_savedThroughWrites;
     std::unique_ptr<TextBoxQueue> m_textBoxQueue;
 };
 
