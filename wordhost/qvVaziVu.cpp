@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QDir>
 #include <QPrinterInfo>
 
 namespace wordhost {
@@ -323,7 +324,10 @@ QString TqvWordFormEx::ProgramFolder()
 
 QString TqvWordFormEx::InProgramFolder(const QString &path)
 {
-    return path.contains(QLatin1Char('/')) ? path : ProgramFolder() + path;
+    if (!path.contains(QLatin1Char('/')))
+        return ProgramFolder() + path;
+    // The engine reads a relative path as a relative address, not as a file.
+    return QDir::isRelativePath(path) ? QDir::cleanPath(QDir::current().absoluteFilePath(path)) : path;
 }
 
 } // namespace wordhost

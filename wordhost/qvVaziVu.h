@@ -98,7 +98,8 @@ public:
     QString wdfFileFullPath() const { return FwdfFileFullPath; }
     void setWdfFileFullPath(const QString &v) { FwdfFileFullPath = v; }
     // Where a file the form is given lies: a bare name (no folder) is in the
-    // program's folder.
+    // program's folder, a relative path with a folder is taken from the working
+    // directory.
     static QString InProgramFolder(const QString &path);
     bool wdfHeaderFooterPrint() const { return FwdfHeaderFooterPrint; }
     void setWdfHeaderFooterPrint(bool v) { FwdfHeaderFooterPrint = v; }

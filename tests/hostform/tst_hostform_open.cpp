@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <csignal>
 
@@ -471,6 +472,42 @@ private slots:
         QVERIFY(enginePids().value(0) != engine);
         holder.kill();
         holder.waitForFinished();
+        QVERIFY(f.close());
+    }
+
+    void relativePathsAreTakenFromTheWorkingDirectory()
+    {
+        const QString base = m_dir.filePath(QStringLiteral("相対"));
+        for (const QString &sub : {QStringLiteral("/work/docs"), QStringLiteral("/x")})
+            QVERIFY(QDir().mkpath(base + sub));
+        copyOf(QStringLiteral("plain.doc"), QStringLiteral("相対/work/docs/a.doc"));
+        copyOf(QStringLiteral("plain.doc"), QStringLiteral("相対/x/a.doc"));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(base + QStringLiteral("/work")));
+        const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+        TestForm f;
+        QVERIFY(f.showAndWait());
+        struct Case {
+            QString given;
+            QString opened; // empty: refused with the notice
+            QString notice;
+        };
+        const QList<Case> cases{
+            {QStringLiteral("docs/a.doc"), base + QStringLiteral("/work/docs/a.doc"), QString()},
+            {QStringLiteral("../x/a.doc"), base + QStringLiteral("/x/a.doc"), QString()},
+            {QStringLiteral("missing/a.doc"), QString(), MsgNotFound},
+        };
+        for (const Case &c : cases) {
+            ModalAnswerer answer([](int, const SeenDialog &) { return QStringLiteral("OK"); });
+            QCOMPARE(f.wdfWordFileOpen(c.given, false), c.opened);
+            QCOMPARE(answer.seen.size(), c.notice.isEmpty() ? 0 : 1);
+            if (!c.notice.isEmpty())
+                QCOMPARE(answer.seen[0].text, c.notice);
+            else
+                QCOMPARE(f.wdfWordDoc()->FullName(), c.opened);
+        }
+        // A refused open leaves the document before it.
+        QCOMPARE(f.wdfFileFullPath(), base + QStringLiteral("/x/a.doc"));
         QVERIFY(f.close());
     }
 
