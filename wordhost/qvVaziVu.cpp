@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDir>
+#include <QFileInfo>
 #include <QPrinterInfo>
 
 namespace wordhost {
@@ -328,6 +329,16 @@ QString TqvWordFormEx::InProgramFolder(const QString &path)
         return ProgramFolder() + path;
     // The engine reads a relative path as a relative address, not as a file.
     return QDir::isRelativePath(path) ? QDir::cleanPath(QDir::current().absoluteFilePath(path)) : path;
+}
+
+bool TqvWordFormEx::LiesInProgramFolder(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo file(InProgramFolder(path));
+    // By the folders' real places: a link or a second spelling leads to the same.
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return !folder.isEmpty() && folder == QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath();
 }
 
 } // namespace wordhost

@@ -101,6 +101,10 @@ public:
     // program's folder, a relative path with a folder is taken from the working
     // directory.
     static QString InProgramFolder(const QString &path);
+    // Whether the file lies in the program's own folder: the form never writes
+    // there (the shipped documents stay as shipped, an installed folder is not
+    // writable).
+    static bool LiesInProgramFolder(const QString &path);
     bool wdfHeaderFooterPrint() const { return FwdfHeaderFooterPrint; }
     void setWdfHeaderFooterPrint(bool v) { FwdfHeaderFooterPrint = v; }
     QString wdfFileExt() const { return FwdfFileExt; }
@@ -441,6 +445,10 @@ private:
                                                   const QString &path);
 
 private:
+    // The folder the save dialog opens in (qvVaziVuSave.cpp).
+    QString SaveDialogFolder() const;
+    QString m_lastSaveFolder; // of the last save or export that succeeded
+
     // The document's saved state from before a change's queued writes.
     struct SavedThroughWrites;
     void NoteSavedBeforeWrites();

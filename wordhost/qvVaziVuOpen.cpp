@@ -147,7 +147,9 @@ QString TqvWordFormEx::OpenDocument(const QString &OPenFilePath, bool IsTemplete
         result = FwdfFileFullPath;
         wdfStartHook();
         FwdfFileOpened = FwdfWordApp->Documents().Count() > 0;
-        IsOverwritable = !isTemplate;
+        // A document beside the program is the program's own, never the user's
+        // file to write back.
+        IsOverwritable = !isTemplate && !LiesInProgramFolder(P);
         ++m_documentSerial;
         UpdateToolButtons();
         DockWordWindow();

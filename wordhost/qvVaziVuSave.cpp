@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -20,6 +21,13 @@ namespace {
 const QString MsgSaveFailed = QStringLiteral("保存に失敗しました．　　");
 const QString CaptionInfo = QStringLiteral("情報");
 const char *const DialogFileName = "FileName";
+
+// Where the user keeps documents: the desktop's documents folder, else home.
+QString documentsFolder()
+{
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !docs.isEmpty() && QFileInfo(docs).isDir() ? docs : QDir::homePath();
+}
 
 engine::EngineError cannotOverwrite(const QString &path, const QString &reason)
 {
@@ -97,6 +105,9 @@ void TqvWordFormEx::btnOverWriteClick(QObject *Sender)
     if (!FwdfFileOpened)
         return;
     const QString DocPath = FwdfFileFullPath;
+    // The shipped documents stay as shipped; the button is off for them.
+    if (LiesInProgramFolder(DocPath))
+        throw cannotOverwrite(DocPath, QStringLiteral("プログラムのフォルダにある文書です．"));
     {
         setUpdatesEnabled(false);
         const auto unlock = qScopeGuard([this] {
@@ -109,6 +120,20 @@ void TqvWordFormEx::btnOverWriteClick(QObject *Sender)
     }
     if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused)
         FwdfWordApp->Activate();
+}
+
+QString TqvWordFormEx::SaveDialogFolder() const
+{
+    // A name that carries its folder (the last save's, or a deriving form's).
+    if (SaveDialogFileName().contains(QLatin1Char('/')))
+        return QFileInfo(SaveDialogFileName()).absolutePath();
+    if (!m_lastSaveFolder.isEmpty())
+        return m_lastSaveFolder;
+    // The document's own folder when it is the user's file: not one made from a
+    // template (it has no folder yet), not one shipped beside the program.
+    if (FwdfFileFullPath.contains(QLatin1Char('/')) && !LiesInProgramFolder(FwdfFileFullPath))
+        return QFileInfo(FwdfFileFullPath).absolutePath();
+    return documentsFolder();
 }
 
 void TqvWordFormEx::btnFileSaveClick(QObject *Sender)
@@ -140,13 +165,8 @@ void TqvWordFormEx::btnFileSaveClick(QObject *Sender)
     {
         // The hooks run again however the dialog or the save ends.
         const auto restartHooks = qScopeGuard([this] { wdfStartHook(); });
-        // The dialog opens where the name points, else on the current file's folder.
-        const QFileInfo name(SaveDialogFileName());
-        const QString folder = SaveDialogFileName().contains(QLatin1Char('/')) ? name.absolutePath()
-            : FwdfFileFullPath.contains(QLatin1Char('/'))                     ? QFileInfo(FwdfFileFullPath).absolutePath()
-                                                                               : QDir::homePath();
-        SaveDialog1->setDirectory(folder);
-        SaveDialog1->selectFile(name.fileName());
+        SaveDialog1->setDirectory(SaveDialogFolder());
+        SaveDialog1->selectFile(QFileInfo(SaveDialogFileName()).fileName());
         if (SaveDialog1->exec() == QDialog::Accepted && !SaveDialog1->selectedFiles().isEmpty()) {
             setSaveDialogFileName(SaveDialog1->selectedFiles().constFirst());
             if (!wdfWordFileSave(SaveDialogFileName())) {
@@ -189,10 +209,14 @@ bool TqvWordFormEx::wdfWordFileSave(const QString &SavePath)
         }
         setUpdatesEnabled(false);
         try {
+            // Not a user's place: a save there could replace a shipped document.
+            if (LiesInProgramFolder(Target))
+                throw engine::EngineError(QStringLiteral("プログラムのフォルダには保存できません．"));
             Doc.SaveAs(Target);
             FwdfWordDoc->setSaved(true);
             FwdfFileFullPath = Doc.FullName();
             setWindowTitle(QFileInfo(Doc.Name()).completeBaseName());
+            m_lastSaveFolder = QFileInfo(FwdfFileFullPath).absolutePath();
             Result = true;
         } catch (const std::exception &e) {
             // The caller tells the user: the method's result is the report.

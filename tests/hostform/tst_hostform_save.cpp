@@ -68,6 +68,11 @@ void typeIntoEngine(TestForm &f, const QString &text)
     QVERIFY(waitUntil([&] { return !f.wdfWordDoc()->Saved(); }, 5000));
 }
 
+void key(const QString &combo)
+{
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), combo});
+}
+
 // A press of a toolbar button with the real pointer.
 void clickButton(QWidget *button)
 {
@@ -106,7 +111,22 @@ class HostFormSave : public QObject {
         return p;
     }
 
+    QString m_documents;
+
 private slots:
+    void initTestCase()
+    {
+        // The user's documents folder, as the desktop names it.
+        m_documents = m_dir.filePath(QStringLiteral("書類"));
+        QDir().mkpath(m_documents);
+        QDir().mkpath(m_dir.filePath(QStringLiteral("config")));
+        QFile dirs(m_dir.filePath(QStringLiteral("config/user-dirs.dirs")));
+        QVERIFY(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DOCUMENTS_DIR=\"" + m_documents.toUtf8() + "\"\n");
+        dirs.close();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
+    }
+
     void cleanup()
     {
         engine::TWordApplication::setReportedVersion(QStringLiteral("16.0"));
@@ -440,6 +460,52 @@ private slots:
         QCOMPARE(readAll(tmpl), templateBytes);
         QVERIFY(f.close());
         QVERIFY(textAsReloaded(saved + QStringLiteral(".doc"), m_dir.path()).contains("zqxfromtemplate"));
+    }
+
+    void theProgramsOwnDocumentsAreNeverWritten_data()
+    {
+        QTest::addColumn<bool>("bareName");
+        QTest::newRow("by its bare name") << true;
+        QTest::newRow("by its full path") << false;
+    }
+    void theProgramsOwnDocumentsAreNeverWritten()
+    {
+        QFETCH(bool, bareName);
+        const QString folder = QCoreApplication::applicationDirPath();
+        const QString name = QStringLiteral("_同梱.doc");
+        const QString shipped = folder + QLatin1Char('/') + name;
+        QFile::remove(shipped);
+        QVERIFY(QFile::copy(testData(QStringLiteral("plain.doc")), shipped));
+        const auto removeShipped = qScopeGuard([&] { QFile::remove(shipped); });
+        const QByteArray bytes = readAll(shipped);
+        const QStringList programFiles = filesIn(folder);
+
+        TestForm f;
+        f.setWdfFileFullPath(bareName ? name : shipped);
+        QVERIFY(f.showAndWait());
+        QVERIFY(f.FwdfFileOpened);
+        QVERIFY(!f.btnOverWrite->isEnabled());
+        typeIntoEngine(f, QStringLiteral("zqxshipped"));
+        ModalAnswerer answer([](int, const SeenDialog &) { return QStringLiteral("OK"); });
+        answer.fileDialog = [](const SeenFileDialog &) { return ModalAnswerer::EscapeKey; };
+        // Ctrl+S asks for a name, in the user's documents folder.
+        key(QStringLiteral("ctrl+s"));
+        QVERIFY(waitUntil([&] { return answer.seenFileDialogs.size() == 1; }, 10000));
+        QCOMPARE(answer.seenFileDialogs[0].directory, m_documents);
+        QCOMPARE(answer.seenFileDialogs[0].fileName, name);
+        QVERIFY(answer.seen.isEmpty());
+        // No way of writing reaches the program's folder.
+        QVERIFY(!f.wdfWordFileSave(f.wdfFileFullPath()));
+        QVERIFY(!f.wdfWordFileSave(shipped));
+        QVERIFY(!f.wdfWordFileSave(folder + QStringLiteral("/_別名")));
+        QVERIFY(!f.btnOverWrite->isEnabled());
+        QVERIFY(!f.wdfWordDoc()->Saved());
+        QCOMPARE(f.wdfFileFullPath(), shipped);
+        QCOMPARE(readAll(shipped), bytes);
+        QCOMPARE(filesIn(folder), programFiles);
+        QVERIFY(f.close()); // the unsaved question, answered OK
+        QCOMPARE(answer.seen.size(), 1);
+        QCOMPARE(readAll(shipped), bytes);
     }
 
     void olderVersionsOfferOnlyDoc()

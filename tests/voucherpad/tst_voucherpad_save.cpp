@@ -7,6 +7,7 @@
 #include "engine/WordShapes.h"
 
 #include <QDate>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -17,8 +18,22 @@ using voucherpad::TqvWordFormEx2;
 class TransferFormSave : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
+    QString m_documents;
 
 private slots:
+    void initTestCase()
+    {
+        // The user's documents folder, as the desktop names it.
+        m_documents = m_dir.filePath(QStringLiteral("書類"));
+        QVERIFY(QDir().mkpath(m_documents));
+        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("config"))));
+        QFile dirs(m_dir.filePath(QStringLiteral("config/user-dirs.dirs")));
+        QVERIFY(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DOCUMENTS_DIR=\"" + m_documents.toUtf8() + "\"\n");
+        dirs.close();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
+    }
+
     void cleanup() { QVERIFY(waitUntil([] { return enginePids().isEmpty(); }, 15000)); }
 
     void saveOffersTheDatedNameAndWritesTheFilledForm()
@@ -50,7 +65,8 @@ private slots:
             QVERIFY(waitUntil([&] { return form.wdfFileFullPath() == saved; }, 20000));
             QCOMPARE(answer.seenFileDialogs.size(), 1);
             QCOMPARE(answer.seenFileDialogs[0].fileName, dated);
-            QCOMPARE(answer.seenFileDialogs[0].directory, QCoreApplication::applicationDirPath());
+            // The shipped form is no file of the user's: the documents folder.
+            QCOMPARE(answer.seenFileDialogs[0].directory, m_documents);
             QVERIFY(answer.seen.isEmpty());
             QCOMPARE(form.windowTitle(), dated);
             QVERIFY(form.btnOverWrite->isEnabled());
