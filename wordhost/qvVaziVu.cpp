@@ -174,9 +174,14 @@ void TqvWordFormEx::BuildControls()
     OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
     SaveDialog1 = new QFileDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setWindowTitle(QStringLiteral("名前を付けて保存"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setOption(QFileDialog::ReadOnly, false);
     SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    // No filter until the form or a deriving form sets one: the toolkit's own
+    // default is a text of the UI language, which no check should compare with.
+    OpenDialog1->setNameFilters({});
+    SaveDialog1->setNameFilters({});
     PrintDialog1 = nullptr; // made when printing; it needs a printer
 }
 

@@ -256,11 +256,11 @@ bool TqvWordFormEx::wdfCheckNoFileSaved()
 void TqvWordFormEx::btnFileOpenClick(QObject *Sender)
 {
     if (wdfCheckNoFileSaved()) {
-        if (OpenDialog1->nameFilters().isEmpty() || OpenDialog1->nameFilters() == QStringList{QStringLiteral("All Files (*)")}) {
+        // The dialog starts without filters (see BuildControls): none set means
+        // empty, in every UI language.
+        if (OpenDialog1->nameFilters().isEmpty()) {
             if (FwdfWordVersionNo >= 12)
-                OpenDialog1->setNameFilters({QStringLiteral("ワード文書 (*.doc *.docx)"),
-                                             QStringLiteral("ワード文書 (*.doc)"),
-                                             QStringLiteral("ワード文書 (*.docx)")});
+                OpenDialog1->setNameFilters({QStringLiteral("ワード文書 (*.doc *.docx)"), QStringLiteral("すべてのファイル (*)")});
             else
                 OpenDialog1->setNameFilters({QStringLiteral("ワード文書 (*.doc)")});
         }

@@ -21,6 +21,8 @@ namespace {
 const QString MsgSaveFailed = QStringLiteral("保存に失敗しました．　　");
 const QString CaptionInfo = QStringLiteral("情報");
 const char *const DialogFileName = "FileName";
+const QString DocFilter = QStringLiteral("ワード文書 (*.doc)");
+const QString DocxFilter = QStringLiteral("ワード文書 (*.docx)");
 
 // Where the user keeps documents: the desktop's documents folder, else home.
 QString documentsFolder()
@@ -143,21 +145,24 @@ void TqvWordFormEx::btnFileSaveClick(QObject *Sender)
         return;
     if (SaveDialogFileName().isEmpty())
         setSaveDialogFileName(QFileInfo(FwdfFileFullPath).fileName());
-    const QStringList unset{QStringLiteral("All Files (*)")};
-    if (SaveDialog1->nameFilters().isEmpty() || SaveDialog1->nameFilters() == unset) {
+    // The dialog starts without filters (see BuildControls): none set means
+    // empty, in every UI language.
+    if (SaveDialog1->nameFilters().isEmpty()) {
         if (FwdfWordVersionNo < 12) {
-            SaveDialog1->setNameFilters({QStringLiteral("ワード文書 (*.doc)")});
+            SaveDialog1->setNameFilters({DocFilter});
             SaveDialog1->setDefaultSuffix(QStringLiteral("doc"));
         } else {
-            const QStringList filters{QStringLiteral("ワード文書 (*.doc)"), QStringLiteral("ワード文書 (*.docx)")};
-            SaveDialog1->setNameFilters(filters);
-            const QString ext = QFileInfo(FwdfFileFullPath).suffix().toUpper();
-            if (ext == QLatin1String("DOC")) {
+            SaveDialog1->setNameFilters({DocFilter, DocxFilter});
+            // The document's own Word type, else the one saves are made to carry.
+            QString ext = QFileInfo(FwdfFileFullPath).suffix().toLower();
+            if (ext != QLatin1String("doc") && ext != QLatin1String("docx"))
+                ext = FwdfFileExt.toLower();
+            if (ext == QLatin1String("doc")) {
                 SaveDialog1->setDefaultSuffix(QStringLiteral("doc"));
-                SaveDialog1->selectNameFilter(filters[0]);
-            } else if (ext == QLatin1String("DOCX")) {
+                SaveDialog1->selectNameFilter(DocFilter);
+            } else if (ext == QLatin1String("docx")) {
                 SaveDialog1->setDefaultSuffix(QStringLiteral("docx"));
-                SaveDialog1->selectNameFilter(filters[1]);
+                SaveDialog1->selectNameFilter(DocxFilter);
             }
         }
     }

@@ -1,5 +1,6 @@
 // The host form on the real engine: docking, a fresh engine per open, button
 // states, the close question, the checks before an open, bad files.
+#include "Application.h"
 #include "ModalAnswerer.h"
 #include "TestForm.h"
 #include "XEventLog.h"
@@ -62,6 +63,9 @@ class HostFormOpen : public QObject {
     }
 
 private slots:
+    // As the programs run: in Japanese, with the toolkit's own texts too.
+    void initTestCase() { wordhost::TApplication::LoadJapaneseTexts(qApp); }
+
     void cleanup()
     {
         engine::TWordApplication::setReportedVersion(QStringLiteral("16.0"));
@@ -423,7 +427,13 @@ private slots:
     {
         const QString first = copyOf(QStringLiteral("plain.doc"));
         const QString held = copyOf(QStringLiteral("plain.doc"), QStringLiteral("held.doc"));
-        const QString next = copyOf(QStringLiteral("plain.doc"), QStringLiteral("next.doc"));
+        const QString next = m_dir.filePath(QStringLiteral("next.docx"));
+        {
+            engine::TWordApplication e;
+            e.Connect();
+            e.Documents().Open(copyOf(QStringLiteral("plain.doc"), QStringLiteral("tmp.doc"))).SaveCopyAs(next);
+            e.Quit();
+        }
         TestForm f;
         f.setWdfFileFullPath(first);
         QVERIFY(f.showAndWait());
@@ -455,8 +465,7 @@ private slots:
         QStringList filters, notices;
         QTimer *t = choose(held, &filters, &notices);
         f.btnFileOpenClick(f.btnFileOpen);
-        QCOMPARE(filters, (QStringList{QStringLiteral("ワード文書 (*.doc *.docx)"), QStringLiteral("ワード文書 (*.doc)"),
-                                       QStringLiteral("ワード文書 (*.docx)")}));
+        QCOMPARE(filters, (QStringList{QStringLiteral("ワード文書 (*.doc *.docx)"), QStringLiteral("すべてのファイル (*)")}));
         QCOMPARE(notices, QStringList{MsgInUse});
         QVERIFY(f.wdfFileFullPath().isEmpty()); // refused: forgotten, while the old document stays
         QVERIFY(f.FwdfFileOpened);

@@ -1,6 +1,7 @@
 // Saving on the real engine: the format a name asks for, the overwrite that
 // never loses the file on disk, the save dialog as a user answers it, the
 // events and the overwrite button.
+#include "Application.h"
 #include "DocxXml.h"
 #include "ModalAnswerer.h"
 #include "TestForm.h"
@@ -116,6 +117,8 @@ class HostFormSave : public QObject {
 private slots:
     void initTestCase()
     {
+        // As the programs run: in Japanese, with the toolkit's own texts too.
+        wordhost::TApplication::LoadJapaneseTexts(qApp);
         // The user's documents folder, as the desktop names it.
         m_documents = m_dir.filePath(QStringLiteral("書類"));
         QDir().mkpath(m_documents);

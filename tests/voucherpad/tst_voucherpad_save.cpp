@@ -1,5 +1,6 @@
 // Saving the filled transfer form: the dated name the save button offers, and
 // the typed values in the right boxes when another engine reads the file.
+#include "Application.h"
 #include "EngineProcesses.h"
 #include "ModalAnswerer.h"
 #include "VoucherPadUnit.h"
@@ -23,6 +24,7 @@ class TransferFormSave : public QObject {
 private slots:
     void initTestCase()
     {
+        wordhost::TApplication::LoadJapaneseTexts(qApp);
         // The user's documents folder, as the desktop names it.
         m_documents = m_dir.filePath(QStringLiteral("書類"));
         QVERIFY(QDir().mkpath(m_documents));
