@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 
 namespace wordhost {
 
@@ -182,6 +183,13 @@ void TqvWordFormEx::BuildControls()
     // default is a text of the UI language, which no check should compare with.
     OpenDialog1->setNameFilters({});
     SaveDialog1->setNameFilters({});
+    // A name typed without extension takes the chosen type's.
+    connect(SaveDialog1, &QFileDialog::filterSelected, SaveDialog1, [this](const QString &filter) {
+        static const QRegularExpression single(QStringLiteral("\\(\\*\\.(\\w+)\\)$"));
+        const QRegularExpressionMatch m = single.match(filter);
+        if (m.hasMatch())
+            SaveDialog1->setDefaultSuffix(m.captured(1));
+    });
     PrintDialog1 = nullptr; // made when printing; it needs a printer
 }
 

@@ -210,6 +210,10 @@ public:
     // Saves under SavePath (made to carry wdfFileExt), or overwrites when it is
     // the current path; true on success. Shows no message.
     bool wdfWordFileSave(const QString &SavePath);
+    // Exports the document as shown into a PDF file under SavePath (made to
+    // carry ".pdf"); true on success. The document keeps its path, its saved
+    // state and its overwrite button. Shows no message.
+    bool wdfWordFileExportPdf(const QString &SavePath);
     virtual void btnOverWriteClick(QObject *Sender);
     // A deriving form that offers a name of its own re-declares this, sets the
     // name with setSaveDialogFileName and then calls this one.

@@ -23,6 +23,12 @@ const QString CaptionInfo = QStringLiteral("情報");
 const char *const DialogFileName = "FileName";
 const QString DocFilter = QStringLiteral("ワード文書 (*.doc)");
 const QString DocxFilter = QStringLiteral("ワード文書 (*.docx)");
+const QString PdfFilter = QStringLiteral("PDF (*.pdf)");
+
+bool isPdfPath(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+}
 
 // Where the user keeps documents: the desktop's documents folder, else home.
 QString documentsFolder()
@@ -152,7 +158,7 @@ void TqvWordFormEx::btnFileSaveClick(QObject *Sender)
             SaveDialog1->setNameFilters({DocFilter});
             SaveDialog1->setDefaultSuffix(QStringLiteral("doc"));
         } else {
-            SaveDialog1->setNameFilters({DocFilter, DocxFilter});
+            SaveDialog1->setNameFilters({DocFilter, DocxFilter, PdfFilter});
             // The document's own Word type, else the one saves are made to carry.
             QString ext = QFileInfo(FwdfFileFullPath).suffix().toLower();
             if (ext != QLatin1String("doc") && ext != QLatin1String("docx"))
@@ -174,7 +180,10 @@ void TqvWordFormEx::btnFileSaveClick(QObject *Sender)
         SaveDialog1->selectFile(QFileInfo(SaveDialogFileName()).fileName());
         if (SaveDialog1->exec() == QDialog::Accepted && !SaveDialog1->selectedFiles().isEmpty()) {
             setSaveDialogFileName(SaveDialog1->selectedFiles().constFirst());
-            if (!wdfWordFileSave(SaveDialogFileName())) {
+            const bool ok = isPdfPath(SaveDialogFileName()) && FwdfWordVersionNo >= 12
+                ? wdfWordFileExportPdf(SaveDialogFileName())
+                : wdfWordFileSave(SaveDialogFileName());
+            if (!ok) {
                 wdfNotice(this, MsgSaveFailed, CaptionInfo);
                 RepaintWordWindow();
             }
@@ -184,6 +193,26 @@ void TqvWordFormEx::btnFileSaveClick(QObject *Sender)
     }
     if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused)
         FwdfWordApp->Activate();
+}
+
+bool TqvWordFormEx::wdfWordFileExportPdf(const QString &SavePath)
+{
+    wdfFlushTextBoxes();
+    if (!FwdfFileOpened || SavePath.isEmpty())
+        return false;
+    const QString Target = SaveTargetPath(SavePath, QStringLiteral("pdf"));
+    if (LiesInProgramFolder(Target)) {
+        qCWarning(lcHost) << "no export into the program's folder:" << Target;
+        return false;
+    }
+    try {
+        FwdfWordDoc->document().ExportAsFixedFormat(Target, engine::Word::wdExportFormatPDF);
+    } catch (const std::exception &e) {
+        qCWarning(lcHost) << "exporting" << Target << "failed:" << MessageOf(e);
+        return false;
+    }
+    m_lastSaveFolder = QFileInfo(Target).absolutePath();
+    return true;
 }
 
 bool TqvWordFormEx::wdfWordFileSave(const QString &SavePath)

@@ -19,6 +19,7 @@ namespace {
 const QString MsgSaveFailed = QStringLiteral("保存に失敗しました．　　");
 const QString DocFilter = QStringLiteral("ワード文書 (*.doc)");
 const QString DocxFilter = QStringLiteral("ワード文書 (*.docx)");
+const QString PdfFilter = QStringLiteral("PDF (*.pdf)");
 
 QByteArray readAll(const QString &path)
 {
@@ -48,6 +49,30 @@ QByteArray textAsReloaded(const QString &path, const QString &scratch)
     other.Documents().Open(path).SaveCopyAs(docx, QStringLiteral("MS Word 2007 XML"));
     other.Quit();
     return docxxml::zipEntry(docx, QStringLiteral("word/document.xml"));
+}
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The fonts of a PDF that it does not carry itself; "no fonts" when it names none.
+QStringList fontsNotEmbedded(const QString &pdf)
+{
+    const QStringList lines = run(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.size() < 3)
+        return {QStringLiteral("no fonts")};
+    QStringList missing;
+    for (const QString &line : lines.mid(2)) {
+        // name type encoding emb sub uni object-id: the flags counted from the end
+        const QStringList f = line.simplified().split(QLatin1Char(' '));
+        if (f.size() < 6 || f[f.size() - 5] != QLatin1String("yes"))
+            missing << line;
+    }
+    return missing;
 }
 
 // Files in a folder, the engine's lock files left out.
@@ -222,7 +247,7 @@ private slots:
         QVERIFY(waitUntil([&] { return answer.seenFileDialogs.size() == 1 && f.updatesEnabled(); }, 10000));
         QVERIFY(waitUntil([&] { return QFile::exists(sub + QStringLiteral("/報告.docx")); }, 10000));
         const SeenFileDialog first = answer.seenFileDialogs[0];
-        QCOMPARE(first.filters, (QStringList{DocFilter, DocxFilter}));
+        QCOMPARE(first.filters, (QStringList{DocFilter, DocxFilter, PdfFilter}));
         QCOMPARE(first.selectedFilter, DocxFilter);
         QCOMPARE(first.defaultSuffix, QStringLiteral("docx"));
         QCOMPARE(first.fileName, QStringLiteral("元.docx"));
@@ -501,6 +526,7 @@ private slots:
         QVERIFY(!f.wdfWordFileSave(f.wdfFileFullPath()));
         QVERIFY(!f.wdfWordFileSave(shipped));
         QVERIFY(!f.wdfWordFileSave(folder + QStringLiteral("/_別名")));
+        QVERIFY(!f.wdfWordFileExportPdf(folder + QStringLiteral("/_別名")));
         QVERIFY(!f.btnOverWrite->isEnabled());
         QVERIFY(!f.wdfWordDoc()->Saved());
         QCOMPARE(f.wdfFileFullPath(), shipped);
@@ -509,6 +535,60 @@ private slots:
         QVERIFY(f.close()); // the unsaved question, answered OK
         QCOMPARE(answer.seen.size(), 1);
         QCOMPARE(readAll(shipped), bytes);
+    }
+
+    void theSaveDialogExportsAPdfAndTheDocumentStaysAsItWas()
+    {
+        const QString doc = copyOf(QStringLiteral("書き出す.doc"));
+        TestForm f;
+        f.setWdfFileFullPath(doc);
+        QVERIFY(f.showAndWait());
+        typeIntoEngine(f, QStringLiteral("zqxexported"));
+        const QString title = f.windowTitle();
+        QStringList expected = filesIn(m_dir.path()) << QStringLiteral("書き出し.pdf");
+        expected.sort();
+        ModalAnswerer answer([](int, const SeenDialog &) { return QStringLiteral("OK"); });
+        answer.fileType = [](const SeenFileDialog &) { return PdfFilter; };
+        answer.fileDialog = [](const SeenFileDialog &) { return QStringLiteral("書き出し"); };
+
+        // The type chosen in the dialog gives a name without extension its own.
+        clickButton(f.btnFileSave);
+        const QString pdf = m_dir.filePath(QStringLiteral("書き出し.pdf"));
+        QVERIFY(waitUntil([&] { return answer.seenFileDialogs.size() == 1 && QFile::exists(pdf); }, 30000));
+        QVERIFY(answer.seen.isEmpty());
+        QVERIFY(readAll(pdf).startsWith("%PDF-"));
+        QVERIFY(run(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")})
+                    .contains(QStringLiteral("zqxexported")));
+        QCOMPARE(fontsNotEmbedded(pdf), QStringList());
+        // The document is still its own file, with its unsaved change.
+        QCOMPARE(f.wdfFileFullPath(), doc);
+        QCOMPARE(f.wdfWordDoc()->FullName(), doc);
+        QVERIFY(!f.wdfWordDoc()->Saved());
+        QVERIFY(f.btnOverWrite->isEnabled());
+        QCOMPARE(f.windowTitle(), title);
+        QStringList now = filesIn(m_dir.path());
+        now.sort();
+        QCOMPARE(now, expected);
+
+        // A folder that takes no file: the standard message, and no file at all.
+        const QString locked = m_dir.filePath(QStringLiteral("鍵の書き出し"));
+        QDir().mkpath(locked);
+        const auto guard = readOnly(locked);
+        answer.fileType = nullptr;
+        answer.fileDialog = [&](const SeenFileDialog &) { return locked + QStringLiteral("/不可"); };
+        clickButton(f.btnFileSave);
+        QVERIFY(waitUntil([&] { return !answer.seen.isEmpty(); }, 15000));
+        QCOMPARE(answer.seenFileDialogs[1].selectedFilter, PdfFilter);
+        QCOMPARE(answer.seen[0].text, MsgSaveFailed);
+        QCOMPARE(answer.seen[0].title, QStringLiteral("情報"));
+        QVERIFY(filesIn(locked).isEmpty());
+        QVERIFY(!f.wdfWordFileExportPdf(m_dir.filePath(QStringLiteral("ない/不可.pdf"))));
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("ない"))));
+        QCOMPARE(f.wdfFileFullPath(), doc);
+        QVERIFY(!f.wdfWordDoc()->Saved());
+        answer.seen.clear();
+        QVERIFY(f.close()); // the unsaved question, answered OK
+        QCOMPARE(answer.seen.size(), 1);
     }
 
     void olderVersionsOfferOnlyDoc()
