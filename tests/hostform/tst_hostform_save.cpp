@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "DocxXml.h"
 #include "ModalAnswerer.h"
+#include "UserFolders.h"
 #include "TestForm.h"
 #include "engine/WordApplication.h"
 
@@ -144,15 +145,8 @@ private slots:
     {
         // As the programs run: in Japanese, with the toolkit's own texts too.
         wordhost::TApplication::LoadJapaneseTexts(qApp);
-        // The user's documents folder, as the desktop names it.
-        m_documents = m_dir.filePath(QStringLiteral("書類"));
-        QDir().mkpath(m_documents);
-        QDir().mkpath(m_dir.filePath(QStringLiteral("config")));
-        QFile dirs(m_dir.filePath(QStringLiteral("config/user-dirs.dirs")));
-        QVERIFY(dirs.open(QIODevice::WriteOnly));
-        dirs.write("XDG_DOCUMENTS_DIR=\"" + m_documents.toUtf8() + "\"\n");
-        dirs.close();
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
+        m_documents = useDocumentsFolder(m_dir.path());
+        QVERIFY(QFileInfo(m_documents).isDir());
     }
 
     void cleanup()

@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "EngineProcesses.h"
 #include "ModalAnswerer.h"
+#include "UserFolders.h"
 #include "VoucherPadUnit.h"
 #include "engine/WordApplication.h"
 #include "engine/WordShapes.h"
@@ -46,15 +47,8 @@ private slots:
     void initTestCase()
     {
         wordhost::TApplication::LoadJapaneseTexts(qApp);
-        // The user's documents folder, as the desktop names it.
-        m_documents = m_dir.filePath(QStringLiteral("書類"));
-        QVERIFY(QDir().mkpath(m_documents));
-        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("config"))));
-        QFile dirs(m_dir.filePath(QStringLiteral("config/user-dirs.dirs")));
-        QVERIFY(dirs.open(QIODevice::WriteOnly));
-        dirs.write("XDG_DOCUMENTS_DIR=\"" + m_documents.toUtf8() + "\"\n");
-        dirs.close();
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
+        m_documents = useDocumentsFolder(m_dir.path());
+        QVERIFY(QFileInfo(m_documents).isDir());
     }
 
     void cleanup() { QVERIFY(waitUntil([] { return enginePids().isEmpty(); }, 15000)); }
