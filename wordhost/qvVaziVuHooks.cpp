@@ -94,7 +94,10 @@ void TqvWordFormEx::WMHookKey(const KeyCombo &key)
         break;
     case HookAction::Save:
         if (FwdfFileOpened) {
-            if (!FwdfFileFullPath.isEmpty()) {
+            // Only a file the form may write back is overwritten; any other
+            // document (one made from a template, one beside the program) is
+            // saved under a name.
+            if (!FwdfFileFullPath.isEmpty() && IsOverwritable) {
                 if (usable(btnOverWrite))
                     RunToolAction([this] { btnOverWriteClick(nullptr); });
             } else if (usable(btnFileSave)) {

@@ -147,7 +147,9 @@ QString TqvWordFormEx::OpenDocument(const QString &OPenFilePath, bool IsTemplete
         result = FwdfFileFullPath;
         wdfStartHook();
         FwdfFileOpened = FwdfWordApp->Documents().Count() > 0;
-        IsOverwritable = !isTemplate;
+        // A document beside the program is the program's own, never the user's
+        // file to write back.
+        IsOverwritable = !isTemplate && !LiesInProgramFolder(P);
         ++m_documentSerial;
         UpdateToolButtons();
         DockWordWindow();
@@ -257,11 +259,11 @@ bool TqvWordFormEx::wdfCheckNoFileSaved()
 void TqvWordFormEx::btnFileOpenClick(QObject *Sender)
 {
     if (wdfCheckNoFileSaved()) {
-        if (OpenDialog1->nameFilters().isEmpty() || OpenDialog1->nameFilters() == QStringList{QStringLiteral("All Files (*)")}) {
+        // The dialog starts without filters (see BuildControls): none set means
+        // empty, in every UI language.
+        if (OpenDialog1->nameFilters().isEmpty()) {
             if (FwdfWordVersionNo >= 12)
-                OpenDialog1->setNameFilters({QStringLiteral("ワード文書 (*.doc *.docx)"),
-                                             QStringLiteral("ワード文書 (*.doc)"),
-                                             QStringLiteral("ワード文書 (*.docx)")});
+                OpenDialog1->setNameFilters({QStringLiteral("ワード文書 (*.doc *.docx)"), QStringLiteral("すべてのファイル (*)")});
             else
                 OpenDialog1->setNameFilters({QStringLiteral("ワード文書 (*.doc)")});
         }

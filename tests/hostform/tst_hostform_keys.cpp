@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(KeyboardHookHandle, std::uint64_t(0));
     }
 
-    void aDocumentFromATemplateIsNotOverwritten()
+    void aDocumentFromATemplateIsSavedUnderAName()
     {
         KeysForm f;
         f.setWdfFileFullPath(copyOf(QStringLiteral("ひな形.DOT")));
@@ -170,7 +170,7 @@ private slots:
         QVERIFY(!f.btnOverWrite->isEnabled());
         clickInto(f.PanelLeft);
         key(QStringLiteral("ctrl+s"));
-        QVERIFY(f.ran.isEmpty());
+        QCOMPARE(f.ran, QStringList{QStringLiteral("save")});
         QVERIFY(f.close());
     }
 

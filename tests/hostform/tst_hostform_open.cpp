@@ -1,5 +1,6 @@
 // The host form on the real engine: docking, a fresh engine per open, button
 // states, the close question, the checks before an open, bad files.
+#include "Application.h"
 #include "ModalAnswerer.h"
 #include "TestForm.h"
 #include "XEventLog.h"
@@ -9,6 +10,7 @@
 
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <csignal>
 
@@ -64,6 +66,9 @@ class HostFormOpen : public QObject {
     }
 
 private slots:
+    // As the programs run: in Japanese, with the toolkit's own texts too.
+    void initTestCase() { wordhost::TApplication::LoadJapaneseTexts(qApp); }
+
     void cleanup()
     {
         engine::TWordApplication::setReportedVersion(QStringLiteral("16.0"));
@@ -422,7 +427,13 @@ private slots:
     {
         const QString first = copyOf(QStringLiteral("plain.doc"));
         const QString held = copyOf(QStringLiteral("plain.doc"), QStringLiteral("held.doc"));
-        const QString next = copyOf(QStringLiteral("plain.doc"), QStringLiteral("next.doc"));
+        const QString next = m_dir.filePath(QStringLiteral("next.docx"));
+        {
+            engine::TWordApplication e;
+            e.Connect();
+            e.Documents().Open(copyOf(QStringLiteral("plain.doc"), QStringLiteral("tmp.doc"))).SaveCopyAs(next);
+            e.Quit();
+        }
         TestForm f;
         f.setWdfFileFullPath(first);
         QVERIFY(f.showAndWait());
@@ -454,8 +465,7 @@ private slots:
         QStringList filters, notices;
         QTimer *t = choose(held, &filters, &notices);
         f.btnFileOpenClick(f.btnFileOpen);
-        QCOMPARE(filters, (QStringList{QStringLiteral("ワード文書 (*.doc *.docx)"), QStringLiteral("ワード文書 (*.doc)"),
-                                       QStringLiteral("ワード文書 (*.docx)")}));
+        QCOMPARE(filters, (QStringList{QStringLiteral("ワード文書 (*.doc *.docx)"), QStringLiteral("すべてのファイル (*)")}));
         QCOMPARE(notices, QStringList{MsgInUse});
         QVERIFY(f.wdfFileFullPath().isEmpty()); // refused: forgotten, while the old document stays
         QVERIFY(f.FwdfFileOpened);
@@ -471,6 +481,42 @@ private slots:
         QVERIFY(enginePids().value(0) != engine);
         holder.kill();
         holder.waitForFinished();
+        QVERIFY(f.close());
+    }
+
+    void relativePathsAreTakenFromTheWorkingDirectory()
+    {
+        const QString base = m_dir.filePath(QStringLiteral("相対"));
+        for (const QString &sub : {QStringLiteral("/work/docs"), QStringLiteral("/x")})
+            QVERIFY(QDir().mkpath(base + sub));
+        copyOf(QStringLiteral("plain.doc"), QStringLiteral("相対/work/docs/a.doc"));
+        copyOf(QStringLiteral("plain.doc"), QStringLiteral("相対/x/a.doc"));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(base + QStringLiteral("/work")));
+        const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+        TestForm f;
+        QVERIFY(f.showAndWait());
+        struct Case {
+            QString given;
+            QString opened; // empty: refused with the notice
+            QString notice;
+        };
+        const QList<Case> cases{
+            {QStringLiteral("docs/a.doc"), base + QStringLiteral("/work/docs/a.doc"), QString()},
+            {QStringLiteral("../x/a.doc"), base + QStringLiteral("/x/a.doc"), QString()},
+            {QStringLiteral("missing/a.doc"), QString(), MsgNotFound},
+        };
+        for (const Case &c : cases) {
+            ModalAnswerer answer([](int, const SeenDialog &) { return QStringLiteral("OK"); });
+            QCOMPARE(f.wdfWordFileOpen(c.given, false), c.opened);
+            QCOMPARE(answer.seen.size(), c.notice.isEmpty() ? 0 : 1);
+            if (!c.notice.isEmpty())
+                QCOMPARE(answer.seen[0].text, c.notice);
+            else
+                QCOMPARE(f.wdfWordDoc()->FullName(), c.opened);
+        }
+        // A refused open leaves the document before it.
+        QCOMPARE(f.wdfFileFullPath(), base + QStringLiteral("/x/a.doc"));
         QVERIFY(f.close());
     }
 
