@@ -101,8 +101,9 @@ class HostFormPrint : public QObject {
 private slots:
     void initTestCase()
     {
-        if (!queuesReady())
-            QSKIP("the print queues PDF and PDF2 are missing: source scripts/printing.sh");
+        if (printingSkipped())
+            QSKIP("WORDHOST_SKIP_PRINTING=1: printing is not tested");
+        QVERIFY2(queuesReady(), "the print queues PDF and PDF2 are missing: scripts/printing.sh sets them up");
         m_five = m_dir.filePath(QStringLiteral("五頁.odt"));
         textfixture::writeFivePages(m_five);
         m_default = defaultPrinter();

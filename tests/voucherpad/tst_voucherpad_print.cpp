@@ -32,8 +32,9 @@ class TransferFormPrint : public QObject {
 private slots:
     void initTestCase()
     {
-        if (!queuesReady())
-            QSKIP("the print queues PDF and PDF2 are missing: source scripts/printing.sh");
+        if (printingSkipped())
+            QSKIP("WORDHOST_SKIP_PRINTING=1: printing is not tested");
+        QVERIFY2(queuesReady(), "the print queues PDF and PDF2 are missing: scripts/printing.sh sets them up");
     }
     void cleanup() { QVERIFY(waitUntil([] { return enginePids().isEmpty(); }, 15000)); }
 
