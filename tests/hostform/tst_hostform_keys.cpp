@@ -213,8 +213,9 @@ private slots:
             elsewhere.Connect();
             elsewhere.Documents().Add();
             elsewhere.RunCommand(QStringLiteral(".uno:FontDialog"));
-            QTest::qWait(3000);
-            QVERIFY(f.isEnabled());
+            QVERIFY(waitUntil([&] { return elsewhere.AnyDialogShown(); }, 10000));
+            // Our own engine's dialog disables the form well within this (below).
+            QVERIFY(!waitUntil([&] { return !f.isEnabled(); }, 2000));
             elsewhere.Quit();
         }
 
