@@ -4,6 +4,7 @@
 #include "HostileFixtures.h"
 #include "ModalAnswerer.h"
 #include "TestForm.h"
+#include "XKeys.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -25,13 +26,6 @@ QList<bool> documentButtons(TestForm &f)
 {
     return {f.btnPrint->isEnabled(), f.btnOverWrite->isEnabled(), f.btnFileSave->isEnabled(),
             f.btnZoomDown->isEnabled(), f.btnFileOpen->isEnabled()};
-}
-
-void clickOn(QWidget *w)
-{
-    const QPoint c = w->mapToGlobal(w->rect().center());
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(c.x()), QString::number(c.y()),
-                                                  QStringLiteral("click"), QStringLiteral("1")});
 }
 
 // Counts the paint events a widget receives.

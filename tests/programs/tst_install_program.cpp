@@ -106,10 +106,12 @@ private slots:
 
         // The defaults go in on activation; the amount is typed over them.
         QVERIFY(waitUntilDrawn(form, QRect(424, 0, 52, 50), 30000));
-        QTest::qWait(2000);
-        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-        xdotool({QStringLiteral("type"), QStringLiteral("8642")});
-        QTest::qWait(1500);
+        QVERIFY(waitUntil([&] { return focusWithin(form); }, 20000));
+        const std::size_t withDefaults = waitUntilSettled(form, 0, 20000);
+        QVERIFY(withDefaults != 0);
+        pressKeys({QStringLiteral("ctrl+a")});
+        typeText(QStringLiteral("8642"), 12);
+        QVERIFY(waitUntilSettled(form, withDefaults, 20000) != 0);
 
         // Nothing counts as unsaved, so nothing is asked; an error box left open
         // would keep the form from closing.

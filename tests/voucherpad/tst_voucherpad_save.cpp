@@ -2,6 +2,7 @@
 // the typed values in the right boxes when another engine reads the file.
 #include "EngineProcesses.h"
 #include "ModalAnswerer.h"
+#include "XKeys.h"
 #include "VoucherPadUnit.h"
 #include "engine/WordApplication.h"
 #include "engine/WordShapes.h"
@@ -43,9 +44,7 @@ private slots:
                 // The user keeps the offered name and only picks the folder.
                 return m_dir.filePath(d.fileName);
             };
-            const QPoint c = form.btnFileSave->mapToGlobal(form.btnFileSave->rect().center());
-            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(c.x()),
-                                                          QString::number(c.y()), QStringLiteral("click"), QStringLiteral("1")});
+            testsupport::clickAtScreen(form.btnFileSave->mapToGlobal(form.btnFileSave->rect().center()));
             saved = m_dir.filePath(dated + QStringLiteral(".doc"));
             QVERIFY(waitUntil([&] { return form.wdfFileFullPath() == saved; }, 20000));
             QCOMPARE(answer.seenFileDialogs.size(), 1);

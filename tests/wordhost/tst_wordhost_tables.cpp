@@ -2,6 +2,7 @@
 #include "DocxXml.h"
 #include "EngineProcesses.h"
 #include "ModalAnswerer.h"
+#include "XKeys.h"
 #include "engine/EngineError.h"
 #include "engine/WordTables.h"
 #include "qvVaziVu.h"
@@ -140,8 +141,8 @@ class TableMethods : public QObject {
     {
         for (int attempt = 0; attempt < 3; ++attempt) {
             m_form->wdfSetFocusWord();
-            QTest::qWait(200);
-            run(QStringLiteral("xdotool"), {"key", key});
+            waitUntil([this] { return focusWithin(m_form->wdfWordHandle()); }, 3000);
+            pressKeys({key});
             if (waitUntil(arrived, 3000))
                 return true;
         }
