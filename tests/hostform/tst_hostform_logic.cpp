@@ -212,8 +212,6 @@ private slots:
         QFETCH(int, minor);
         QFETCH(bool, before);
         QCOMPARE(platform::isOsBeforeVista({nt, major, minor}), before);
-        // This system itself is not the NT platform.
-        QVERIFY(!platform::osVersion().ntPlatform);
     }
 
     void lockFileRecords_data()

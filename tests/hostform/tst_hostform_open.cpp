@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "ModalAnswerer.h"
 #include "TestForm.h"
+#include "XKeys.h"
 #include "XEventLog.h"
 #include "engine/LockFile.h"
 #include "engine/WordApplication.h"
@@ -35,12 +36,9 @@ QByteArray readAll(const QString &path)
 // Types into the docked engine window with real key events.
 void typeIntoEngine(TestForm &f, const QString &text)
 {
-    const QPoint c = f.PanelLeft->mapToGlobal(f.PanelLeft->rect().center());
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(c.x()), QString::number(c.y()),
-                                                  QStringLiteral("click"), QStringLiteral("1")});
-    QTest::qWait(300);
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
-    QTest::qWait(500);
+    QVERIFY(clickInto(f.wdfWordHandle(), f.PanelLeft->mapToGlobal(f.PanelLeft->rect().center())));
+    typeText(text);
+    QVERIFY(waitUntil([&] { return f.wdfWordDoc()->document().Content().Text().contains(text); }, 5000));
 }
 
 QList<bool> documentButtons(TestForm &f)

@@ -6,6 +6,7 @@
 #include "ModalAnswerer.h"
 #include "UserFolders.h"
 #include "TestForm.h"
+#include "XKeys.h"
 #include "engine/WordApplication.h"
 
 #include <QDir>
@@ -87,11 +88,8 @@ QStringList filesIn(const QString &dir)
 // Types into the docked engine window with real key events.
 void typeIntoEngine(TestForm &f, const QString &text)
 {
-    const QPoint c = f.PanelLeft->mapToGlobal(f.PanelLeft->rect().center());
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(c.x()), QString::number(c.y()),
-                                                  QStringLiteral("click"), QStringLiteral("1")});
-    QTest::qWait(300);
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+    QVERIFY(clickInto(f.wdfWordHandle(), f.PanelLeft->mapToGlobal(f.PanelLeft->rect().center())));
+    typeText(text);
     QVERIFY(waitUntil([&] { return !f.wdfWordDoc()->Saved(); }, 5000));
 }
 
@@ -103,9 +101,7 @@ void key(const QString &combo)
 // A press of a toolbar button with the real pointer.
 void clickButton(QWidget *button)
 {
-    const QPoint c = button->mapToGlobal(button->rect().center());
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(c.x()), QString::number(c.y()),
-                                                  QStringLiteral("click"), QStringLiteral("1")});
+    clickAtScreen(button->mapToGlobal(button->rect().center()));
 }
 
 // Makes a folder or file read-only for as long as the guard lives. Permissions
@@ -254,8 +250,7 @@ private slots:
         const QStringList before = filesIn(sub);
         clickButton(f.btnFileSave);
         QVERIFY(waitUntil([&] { return answer.seenFileDialogs.size() == 2; }, 10000));
-        QTest::qWait(500);
-        QCOMPARE(filesIn(sub), before);
+        QVERIFY(!waitUntil([&] { return filesIn(sub) != before; }, 500));
         QVERIFY(answer.seen.isEmpty());
         // The next use opens where the last save went, with the same settings.
         const SeenFileDialog second = answer.seenFileDialogs[1];

@@ -136,10 +136,12 @@ private slots:
 
         // The defaults go in on activation; the amount is typed over them.
         QVERIFY(waitUntilDrawn(form, QRect(424, 0, 52, 50), 30000));
-        QTest::qWait(2000);
-        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-        xdotool({QStringLiteral("type"), QStringLiteral("8642")});
-        QTest::qWait(1500);
+        QVERIFY(waitUntil([&] { return focusWithin(form); }, 20000));
+        const std::size_t withDefaults = waitUntilSettled(form, 0, 20000);
+        QVERIFY(withDefaults != 0);
+        pressKeys({QStringLiteral("ctrl+a")});
+        typeText(QStringLiteral("8642"), 12);
+        QVERIFY(waitUntilSettled(form, withDefaults, 20000) != 0);
 
         // The shipped form is no file of the user's: 上書き is off (a click on it
         // does nothing), and Ctrl+S asks for a name, in the documents folder,

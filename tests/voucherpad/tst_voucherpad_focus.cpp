@@ -40,17 +40,13 @@ enum class Reach {
 enum class Pointer { OverDocument, OverPanel, Outside };
 enum class Owner { Field, Engine };
 
-int xdotool(const QStringList &args) { return QProcess::execute(QStringLiteral("xdotool"), args); }
+// Runs xdotool and tells whether it succeeded.
+int xdo(const QStringList &args) { return QProcess::execute(QStringLiteral("xdotool"), args); }
 
 QStringList moveTo(QPoint p) { return {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())}; }
 
-bool clickAt(QPoint p) { return xdotool(moveTo(p) + QStringList{QStringLiteral("click"), QStringLiteral("1")}) == 0; }
+bool clickAt(QPoint p) { return xdo(moveTo(p) + QStringList{QStringLiteral("click"), QStringLiteral("1")}) == 0; }
 
-bool focusInside(std::uint64_t w)
-{
-    const std::uint64_t f = platform::focusedWindow();
-    return w && (f == w || platform::isDescendant(f, w));
-}
 
 } // namespace
 
@@ -119,7 +115,7 @@ class KeysFollowTheCaret : public QObject {
     }
     bool activate(std::uint64_t w)
     {
-        return xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(w)}) == 0
+        return xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(w)}) == 0
                && waitUntil([&] { return activeIs(w); }, 5000);
     }
 
@@ -132,7 +128,7 @@ class KeysFollowTheCaret : public QObject {
         QTimer user;
         connect(&user, &QTimer::timeout, this, [&] {
             QWidget *dialog = QApplication::activeModalWidget();
-            if (!dialog || dialog == m_form || answered || !focusInside(dialog->winId()))
+            if (!dialog || dialog == m_form || answered || !focusWithin(dialog->winId()))
                 return;
             answered = tapKey(QStringLiteral("Escape"));
         });
@@ -160,12 +156,12 @@ class KeysFollowTheCaret : public QObject {
         if (owner == Owner::Field) {
             QLineEdit *amount = edit(1);
             return clickAt(centreOf(amount))
-                   && waitUntil([&] { return amount->hasFocus() && focusInside(m_form->PanelRight->winId()); }, 5000)
-                   && xdotool({QStringLiteral("key"), QStringLiteral("End")}) == 0
+                   && waitUntil([&] { return amount->hasFocus() && focusWithin(m_form->PanelRight->winId()); }, 5000)
+                   && xdo({QStringLiteral("key"), QStringLiteral("End")}) == 0
                    && waitUntil([&] { return amount->cursorPosition() == amount->text().size(); }, 5000);
         }
         return clickAt(centreOf(m_form->PanelLeft))
-               && waitUntil([&] { return focusInside(m_form->wdfWordHandle()); }, 5000);
+               && waitUntil([&] { return focusWithin(m_form->wdfWordHandle()); }, 5000);
     }
 
     bool reach(Reach how)
@@ -175,15 +171,15 @@ class KeysFollowTheCaret : public QObject {
         case Reach::TitleBar:
             return clickAt(QPoint(frame.center().x(), (frame.top() + m_form->geometry().top()) / 2));
         case Reach::WmRequest:
-            return xdotool({QStringLiteral("windowactivate"), QString::number(m_form->winId())}) == 0;
+            return xdo({QStringLiteral("windowactivate"), QString::number(m_form->winId())}) == 0;
         case Reach::OtherProgram:
             return activate(m_otherWindow) && activate(m_form->winId());
         case Reach::AltTab:
             // The other program was the window active before the form.
             return activate(m_otherWindow) && activate(m_form->winId())
-                   && xdotool({QStringLiteral("key"), QStringLiteral("alt+Tab")}) == 0
+                   && xdo({QStringLiteral("key"), QStringLiteral("alt+Tab")}) == 0
                    && waitUntil([&] { return activeIs(m_otherWindow); }, 5000)
-                   && xdotool({QStringLiteral("key"), QStringLiteral("alt+Tab")}) == 0
+                   && xdo({QStringLiteral("key"), QStringLiteral("alt+Tab")}) == 0
                    && waitUntil([&] { return activeIs(m_form->winId()); }, 5000);
         case Reach::EmptyPanel:
             return clickAt(emptyPanelPoint());
@@ -243,7 +239,7 @@ private slots:
         m_form->show();
         QVERIFY(waitUntil([this] { return m_form->wdfGetTextBoxText(1) == QStringLiteral("\\31500"); }, 90000));
         QCOMPARE(m_form->wdfWordApp()->ProcessId(), spare);
-        QVERIFY(waitUntil([this] { return focusInside(m_form->PanelRight->winId()); }, 10000));
+        QVERIFY(waitUntil([this] { return focusWithin(m_form->PanelRight->winId()); }, 10000));
         m_body = doc().Content().Text();
         QVERIFY(doc().Saved());
     }
@@ -291,11 +287,11 @@ private slots:
         QVERIFY(reach(how));
         const QPoint rest = pointFor(pointer);
         QVERIFY(!rest.isNull());
-        QCOMPARE(xdotool(moveTo(rest)), 0);
+        QCOMPARE(xdo(moveTo(rest)), 0);
 
         // The keyboard settles where the caret is, never on the form's window.
         const std::uint64_t expected = owner == Owner::Field ? m_form->PanelRight->winId() : m_form->wdfWordHandle();
-        QVERIFY2(waitUntil([&] { return focusInside(expected); }, 5000),
+        QVERIFY2(waitUntil([&] { return focusWithin(expected); }, 5000),
                  qPrintable(QStringLiteral("the focus is on %1 (form %2, panel %3, engine %4)")
                               .arg(platform::focusedWindow(), 0, 16)
                               .arg(m_form->winId(), 0, 16)
@@ -303,7 +299,7 @@ private slots:
                               .arg(m_form->wdfWordHandle(), 0, 16)));
 
         const QStringList before = fields();
-        QCOMPARE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("12")}), 0);
+        QCOMPARE(xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("12")}), 0);
         if (owner == Owner::Field) {
             QVERIFY2(waitUntil([&] { return edit(1)->text() == before[0] + QStringLiteral("12"); }, 5000),
                      qPrintable(edit(1)->text()));
@@ -315,7 +311,7 @@ private slots:
             QVERIFY(doc().Content().Text().contains(QStringLiteral("12")));
             QCOMPARE(fields(), before);
             // The document as it was, for the next row.
-            QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("BackSpace"), QStringLiteral("BackSpace")}), 0);
+            QCOMPARE(xdo({QStringLiteral("key"), QStringLiteral("BackSpace"), QStringLiteral("BackSpace")}), 0);
             QVERIFY(waitUntil([&] { return doc().Content().Text() == m_body; }, 5000));
             m_form->wdfWordDoc()->setSaved(true);
         }
@@ -329,19 +325,19 @@ private slots:
     {
         QVERIFY(takeCaret(Owner::Field));
         QVERIFY(clickAt(centreOf(m_form->PanelLeft)));
-        QVERIFY(waitUntil([&] { return focusInside(m_form->wdfWordHandle()); }, 5000));
+        QVERIFY(waitUntil([&] { return focusWithin(m_form->wdfWordHandle()); }, 5000));
         QVERIFY(takeCaret(Owner::Field));
         XEventLog log;
         log.watchFocus(m_form->wdfWordHandle());
-        QCOMPARE(xdotool({QStringLiteral("windowfocus"), QString::number(m_form->wdfWordHandle())}), 0);
+        QCOMPARE(xdo({QStringLiteral("windowfocus"), QString::number(m_form->wdfWordHandle())}), 0);
         QVERIFY(waitUntil([&] {
             for (const auto &e : log.drain())
                 if (e.kind == XEventLog::Entry::Focus)
                     return true;
             return false;
         }, 5000));
-        QVERIFY(waitUntil([&] { return focusInside(m_form->PanelRight->winId()); }, 5000));
-        QCOMPARE(xdotool(moveTo(centreOf(m_form->PanelLeft))
+        QVERIFY(waitUntil([&] { return focusWithin(m_form->PanelRight->winId()); }, 5000));
+        QCOMPARE(xdo(moveTo(centreOf(m_form->PanelLeft))
                          + QStringList{QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("345")}),
                  0);
         QVERIFY2(waitUntil([&] { return edit(1)->text().endsWith(QStringLiteral("345")); }, 5000), qPrintable(edit(1)->text()));

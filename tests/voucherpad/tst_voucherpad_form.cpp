@@ -8,6 +8,7 @@
 #include "ShapeFixture.h"
 #include "Unit1.h"
 #include "VoucherPadUnit.h"
+#include "XKeys.h"
 #include "engine/WordShapes.h"
 #include "platform/WindowFocus.h"
 
@@ -272,10 +273,8 @@ private slots:
         };
         QCOMPARE(xdotool(overEngine + click), 0);
         QVERIFY(waitUntil([&] { return focusIn(m_form->wdfWordHandle()); }, 5000));
-        QTest::qWait(300);
         QCOMPARE(xdotool(at(edit(1)) + click), 0);
-        QVERIFY(waitUntil([&] { return focusIn(m_form->PanelRight->winId()); }, 5000));
-        QTest::qWait(300);
+        QVERIFY(waitUntil([&] { return focusIn(m_form->PanelRight->winId()) && edit(1)->hasFocus(); }, 5000));
         QCOMPARE(xdotool(QStringList{QStringLiteral("key"), QStringLiteral("End")} + overEngine + type
                          + QStringList{QStringLiteral("7")}),
                  0);
@@ -289,11 +288,8 @@ private slots:
         const QMap<int, QString> before = expectedBoxes();
         for (int n = 1; n <= 8; ++n) {
             const QString text = edit(n)->text();
-            const QPoint p = edit(n)->mapToGlobal(edit(n)->rect().center());
-            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
-                                                          QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("key"),
-                                                          QStringLiteral("Escape")});
-            QTest::qWait(300);
+            QVERIFY(testsupport::clickOn(edit(n)));
+            QVERIFY(testsupport::pressKeysHere({QStringLiteral("Escape")}));
             QVERIFY2(m_form->isVisible(), qPrintable(QStringLiteral("Escape in Edit%1 closed the form").arg(n)));
             QCOMPARE(edit(n)->text(), text);
         }
@@ -306,13 +302,13 @@ private slots:
         const auto activate = [&](QWidget *w) {
             // Through the window manager, as a user switching windows does.
             xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(w->winId())});
-            QTest::qWait(500);
+            QVERIFY(waitUntil([w] { return w->isActiveWindow(); }, 5000));
         };
         const QString body = doc().Content().Text();
         const QPoint p = edit(1)->mapToGlobal(edit(1)->rect().center());
         xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("click"),
                  QStringLiteral("1"), QStringLiteral("key"), QStringLiteral("End")});
-        QTest::qWait(300);
+        QVERIFY(waitUntil([this] { return edit(1)->hasFocus() && edit(1)->cursorPosition() == edit(1)->text().size(); }, 5000));
         for (int round = 0; round < 2; ++round) {
             activate(m_launcher);
             activate(m_form);
@@ -326,9 +322,7 @@ private slots:
         }
         // After a click into the engine, typed text lands in the document.
         const QPoint e = m_form->PanelLeft->mapToGlobal(m_form->PanelLeft->rect().center());
-        xdotool({QStringLiteral("mousemove"), QString::number(e.x()), QString::number(e.y()), QStringLiteral("click"),
-                 QStringLiteral("1")});
-        QTest::qWait(500);
+        QVERIFY(testsupport::clickInto(m_form->wdfWordHandle(), e));
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("zq")});
         QVERIFY(waitUntil([&] { return doc().Content().Text() != body; }, 5000));
         QCOMPARE(edit(1)->text(), QStringLiteral("31500"));
