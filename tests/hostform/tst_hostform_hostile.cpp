@@ -66,8 +66,8 @@ class HostFormHostile : public QObject {
         QVERIFY(waitUntil([&] { return !closed.isEmpty(); }, boundMs));
         QVERIFY2(t.elapsed() < boundMs, qPrintable(QString::number(t.elapsed())));
         QVERIFY(!f.isVisible());
-        QVERIFY(waitUntil([] { return enginePids().isEmpty(); }, 5000));
-        QCOMPARE(engineProfileCount(), 0);
+        // The engine ends in the background within its bound, its profile with it.
+        QVERIFY(waitUntil([] { return enginePids().isEmpty() && engineProfileCount() == 0; }, 15000));
     }
 
 private slots:

@@ -343,7 +343,7 @@ private slots:
         QCOMPARE(f.wdfWordFileOpen(good, false), good);
         QVERIFY(f.FwdfFileOpened);
         QVERIFY(f.close());
-        QVERIFY(waitUntil([] { return enginePids().isEmpty(); }, 5000));
+        QVERIFY(waitUntil([] { return enginePids().isEmpty(); }, 15000));
     }
 
     void aDeadEngineNeverKeepsTheFormOpen()

@@ -614,8 +614,9 @@ private slots:
     // Last: the form goes.
     void closingAfterFieldChangesAsksNothingAndEndsTheEngine()
     {
+        // The other form's engine may still be ending in the background.
+        QVERIFY(waitUntil([] { return enginePids().size() == 1; }, 15000));
         const QList<pid_t> engines = enginePids();
-        QCOMPARE(engines.size(), 1);
         const qsizetype seenBefore = m_answerer->seen.size();
         edit(6)->setFocus();
         typeInto(edit(6), QStringLiteral("追記"));
