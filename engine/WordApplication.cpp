@@ -328,12 +328,6 @@ void TWordApplication::QuitInBackground(const QStringList &documents, int boundM
     StopWatchingDialogs();
     StopWatchingProcess();
     uno::BackgroundEnds::add(std::move(m_session), documents, boundMs);
-    m_session.reset();
-}
-
-int TWordApplication::EndingInBackground()
-{
-    return uno::BackgroundEnds::pending();
 }
 
 void TWordApplication::ReleaseFromEndingEngines(const QString &document)

@@ -105,8 +105,6 @@ public:
     // go with it; the connection is dropped at once. An engine still ending when
     // the program ends is killed then.
     void QuitInBackground(const QStringList &documents, int boundMs);
-    // Engines still ending in the background.
-    static int EndingInBackground();
     // Ends at once any engine ending in the background that holds `document`,
     // so that the file is free again (its changes were dropped anyway).
     static void ReleaseFromEndingEngines(const QString &document);

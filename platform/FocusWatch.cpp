@@ -32,14 +32,13 @@ public:
             return false;
         auto *ev = static_cast<xcb_generic_event_t *>(message);
         const uint8_t kind = ev->response_type & 0x7f;
-        if (kind == XCB_FOCUS_IN || kind == XCB_FOCUS_OUT) {
-            const WinId w = reinterpret_cast<xcb_focus_in_event_t *>(ev)->event;
-            for (FocusWatch *watch : QList<FocusWatch *>(watches))
-                if (watches.contains(watch) && (w == watch->topLevel() || isDescendant(w, watch->topLevel())))
-                    watch->notifyFocus();
-            return false; // the toolkit keeps its own view of activation
-        }
-        return false;
+        if (kind != XCB_FOCUS_IN && kind != XCB_FOCUS_OUT)
+            return false;
+        const WinId w = reinterpret_cast<xcb_focus_in_event_t *>(ev)->event;
+        for (FocusWatch *watch : QList<FocusWatch *>(watches))
+            if (watches.contains(watch) && (w == watch->topLevel() || isDescendant(w, watch->topLevel())))
+                watch->notifyFocus();
+        return false; // the toolkit keeps its own view of activation
     }
 };
 

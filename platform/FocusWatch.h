@@ -3,10 +3,11 @@
 
 #include <functional>
 
-// Every X focus change in or out of one of our top-level windows. X delivers a key to the window under the pointer whenever the focus
-// rests on one of its ancestors; a watcher gets the chance to move the focus off
-// such an ancestor the moment it lands there, whoever put it there (the window
-// manager, the toolkit, another program).
+// Every X focus change in or out of one of our top-level windows. X delivers a
+// key to the window under the pointer whenever the focus rests on one of its
+// ancestors; a watcher gets the chance to move the focus off such an ancestor the
+// moment it lands there, whoever put it there (the window manager, the toolkit,
+// another program).
 namespace platform {
 
 class FocusWatch {

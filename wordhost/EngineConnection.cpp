@@ -1,14 +1,10 @@
 #include "EngineConnection.h"
-#include "HostLog.h"
-#include "Messages.h"
 #include "platform/WindowDocking.h"
-
-#include <functional>
 
 namespace wordhost {
 
 namespace {
-// Bounds the whole close: a hung engine is killed and the close goes on.
+// Bounds an engine's end: a hung engine is killed.
 constexpr int CloseBoundMs = 10000;
 } // namespace
 

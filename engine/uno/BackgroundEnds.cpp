@@ -30,8 +30,8 @@ QString keyOf(const QString &path)
     return canonical.isEmpty() ? f.absoluteFilePath() : canonical;
 }
 
-// Kills those of `endings` still running and waits for their clean-up; the
-// caller no longer holds the lock.
+// Waits for the clean-up of endings taken out of the list; the caller no
+// longer holds the lock.
 void finish(std::list<Ending> &endings)
 {
     for (Ending &e : endings)
@@ -112,13 +112,6 @@ void BackgroundEnds::release(const QString &document)
     std::list<Ending> holding = takeOut([&](const Ending &e) { return e.documents.contains(key); });
     lock.unlock();
     finish(holding);
-}
-
-int BackgroundEnds::pending()
-{
-    std::lock_guard lock(g_mutex);
-    reap();
-    return int(g_endings.size());
 }
 
 } // namespace engine::uno

@@ -18,8 +18,6 @@ void add(std::shared_ptr<UnoSession> session, const QStringList &documents, int 
 void finishAll();
 // The same for the engines still ending that hold `document`.
 void release(const QString &document);
-// How many are still ending.
-int pending();
 
 } // namespace BackgroundEnds
 } // namespace engine::uno
