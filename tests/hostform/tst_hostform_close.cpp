@@ -33,12 +33,7 @@ class HostFormClose : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
 
-    QString copyOf(const QString &name)
-    {
-        const QString to = m_dir.filePath(name);
-        QFile::remove(to);
-        return QFile::copy(testData(QStringLiteral("plain.doc")), to) ? to : QString();
-    }
+    QString copyOf(const QString &name) { return copyFixture(QStringLiteral("plain.doc"), m_dir.filePath(name)); }
 
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }

@@ -80,14 +80,7 @@ class HostFormKeys : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
 
-    QString copyOf(const QString &name)
-    {
-        const QString p = m_dir.filePath(name);
-        QFile::remove(p);
-        QFile::copy(testData(QStringLiteral("plain.doc")), p);
-        QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
-        return p;
-    }
+    QString copyOf(const QString &name) { return copyFixture(QStringLiteral("plain.doc"), m_dir.filePath(name)); }
 
 private slots:
     void cleanup() { QVERIFY(waitUntil([] { return enginePids().isEmpty(); }, 10000)); }

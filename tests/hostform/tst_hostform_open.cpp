@@ -56,11 +56,7 @@ class HostFormOpen : public QObject {
     // A copy of a fixture under a name with a space, Japanese, '#' and '%'.
     QString copyOf(const QString &fixture, const QString &name = QStringLiteral("書類 #1 100%.doc"))
     {
-        const QString p = m_dir.filePath(name);
-        QFile::remove(p);
-        QFile::copy(testData(fixture), p);
-        QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
-        return p;
+        return copyFixture(fixture, m_dir.filePath(name));
     }
 
 private slots:

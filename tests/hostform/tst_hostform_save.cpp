@@ -127,11 +127,7 @@ class HostFormSave : public QObject {
 
     QString copyOf(const QString &name, const QString &fixture = QStringLiteral("plain.doc"))
     {
-        const QString p = m_dir.filePath(name);
-        QFile::remove(p);
-        QFile::copy(testData(fixture), p);
-        QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
-        return p;
+        return copyFixture(fixture, m_dir.filePath(name));
     }
 
     QString m_documents;

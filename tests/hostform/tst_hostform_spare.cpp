@@ -19,12 +19,7 @@ class HostFormSpare : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
 
-    QString copyOf(const QString &name)
-    {
-        const QString p = m_dir.filePath(name);
-        QFile::copy(testData(QStringLiteral("plain.doc")), p);
-        return p;
-    }
+    QString copyOf(const QString &name) { return copyFixture(QStringLiteral("plain.doc"), m_dir.filePath(name)); }
 
     static bool spareHolds(const QString &file)
     {

@@ -109,6 +109,15 @@ QString testData(const QString &name)
     return QStringLiteral(WORDHOST_TESTDATA "/") + name;
 }
 
+QString copyFixture(const QString &fixture, const QString &to)
+{
+    QFile::remove(to);
+    if (!QFile::copy(testData(fixture), to))
+        return QString();
+    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+    return to;
+}
+
 QString binDir()
 {
     return QStringLiteral(WORDHOST_BINDIR);

@@ -19,6 +19,9 @@ bool processAlive(pid_t pid);
 // Runs the event loop until pred holds or ms have passed.
 bool waitUntil(const std::function<bool()> &pred, int ms);
 QString testData(const QString &name);
+// A writable copy of the test document `fixture` at `to`, replacing what was
+// there; empty when it cannot be made.
+QString copyFixture(const QString &fixture, const QString &to);
 QString binDir();
 
 } // namespace testsupport
