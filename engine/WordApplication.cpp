@@ -24,10 +24,14 @@
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QUrl>
 #include <rtl/ref.hxx>
+#include <atomic>
+#include <thread>
 #include <unistd.h>
 // Debian 12's C library declares these without C linkage for C++ callers.
 extern "C" {
@@ -91,9 +95,32 @@ void TWordApplication::WatchDialogs()
     // The engine's toolkit tells of its dialogs as they come and go: no window
     // of any other program is looked at, and nothing is polled.
     auto listener = std::make_shared<DialogListener>();
-    listener->watch = new DialogWatch([this](std::uint64_t window) {
-        QMetaObject::invokeMethod(this, [this, window] { emit DialogsChanged(AnyDialogShown(), window); },
-                                  Qt::QueuedConnection);
+    // Whether a dialog is up is asked on a thread of its own: an engine that has
+    // stopped answering never holds the form's thread. Answers that come late
+    // are dropped once a newer one has been given.
+    auto asked = std::make_shared<std::atomic<quint64>>(0);
+    auto given = std::make_shared<quint64>(0);
+    listener->watch = new DialogWatch([this, asked, given](std::uint64_t window) {
+        QMetaObject::invokeMethod(this, [this, asked, given, window] {
+            const quint64 n = ++*asked;
+            QPointer<TWordApplication> self(this);
+            std::thread([self, given, n, window, w = std::weak_ptr<UnoSession>(m_session)] {
+                bool open = false;
+                if (auto s = w.lock()) {
+                    try {
+                        open = anyDialogShown(s->context());
+                    } catch (const uno::Exception &e) {
+                        qCInfo(lcEngine) << "the engine's dialogs could not be counted:" << toQ(e.Message);
+                    }
+                }
+                QMetaObject::invokeMethod(qApp, [self, given, n, window, open] {
+                    if (!self || n <= *given)
+                        return;
+                    *given = n;
+                    emit self->DialogsChanged(open, window);
+                }, Qt::QueuedConnection);
+            }).detach();
+        }, Qt::QueuedConnection);
     });
     try {
         listener->toolkit.set(awt::Toolkit::create(session().context()), UNO_QUERY_THROW);
@@ -205,6 +232,16 @@ void TWordApplication::DropDocumentAhead()
 bool TWordApplication::IsAlive() const
 {
     return m_session && m_session->alive();
+}
+
+bool TWordApplication::EndedUnexpectedly() const
+{
+    return m_session && !m_session->alive() && !m_session->endedOnPurpose();
+}
+
+bool TWordApplication::WaitForExit(int ms)
+{
+    return !m_session || m_session->waitForExit(ms);
 }
 
 bool TWordApplication::Visible() const
@@ -358,6 +395,14 @@ void TWordApplication::setLoadBound(int ms)
 {
     if (m_session)
         m_session->setLoadBoundMs(ms);
+}
+
+std::function<bool()> TWordApplication::ResponseCheck() const
+{
+    return [w = std::weak_ptr<UnoSession>(m_session)] {
+        const auto s = w.lock();
+        return s && s->responds();
+    };
 }
 
 void TWordApplication::ArmWatchdog(int ms)

@@ -146,10 +146,8 @@ void TqvWordFormEx::BuildControls()
     }
 
     auto bind = [this](TSpeedButton *b, void (TqvWordFormEx::*handler)(QObject *)) {
-        connect(b, &QToolButton::clicked, this, [this, b, handler] {
-            wdfFlushTextBoxes();
-            RunGuarded([&] { (this->*handler)(b); });
-        });
+        // Each handler enters the document's gate where it acts on the document.
+        connect(b, &QToolButton::clicked, this, [this, b, handler] { RunGuarded([&] { (this->*handler)(b); }); });
     };
     bind(btnPrint, &TqvWordFormEx::btnPrintClick);
     bind(btnFileOpen, &TqvWordFormEx::btnFileOpenClick);
@@ -263,14 +261,18 @@ void TqvWordFormEx::wdfSetBtnEnabled(TSpeedButton *Btn, bool AEnable)
 
 void TqvWordFormEx::btnHelpClick(QObject *Sender)
 {
-    if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused)
+    if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused) {
+        const auto gate = EnterDocument();
         FwdfWordApp->Activate();
+    }
 }
 
 void TqvWordFormEx::btnInfoClick(QObject *Sender)
 {
-    if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused)
+    if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused) {
+        const auto gate = EnterDocument();
         FwdfWordApp->Activate();
+    }
 }
 
 void TqvWordFormEx::btnCloseClick(QObject *)
@@ -300,6 +302,12 @@ void TqvWordFormEx::RunGuarded(const std::function<void()> &handler)
     try {
         handler();
     } catch (const std::exception &e) {
+        // An engine that ended under the handler is told of once, by the
+        // engine-lost path, not by each call that failed with it.
+        if (EngineLost()) {
+            qCWarning(lcHost) << "a handler failed as the engine ended:" << MessageOf(e);
+            return;
+        }
         qCWarning(lcHost) << "error shown to the user:" << MessageOf(e);
         ShowException(MessageOf(e));
     }

@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFrame>
+#include <QPointer>
 #include <QPrintDialog>
 #include <cstdint>
 #include <functional>
@@ -153,16 +154,46 @@ public:
     QString wdfGetTextBoxTextSP(const QString &Item);
     // ---- queued text-box writes, for fields that write the document as the user
     // types: the write runs on a worker thread, and a newer write to the same box
-    // replaces one still waiting. The current shape is left as it is. The form's
-    // save, print, close and text-box methods and its toolbar wait for them
-    // (wdfFlushTextBoxes); code that works on FwdfWordDoc itself calls it first.
+    // replaces one still waiting. The current shape is left as it is. Every wdf
+    // method and toolbar action waits for them (EnterDocument); code that works
+    // on FwdfWordDoc itself calls wdfFlushTextBoxes first.
     void wdfQueueTextBox(int Item, const QString &StrText);
     void wdfQueueTextBoxEx(int Item, int LineSpace, int FontSize, const QString &FontName, int Alignment,
                            const QString &StrText);
     // Marks the document saved once the writes queued before have run.
     void wdfQueueSaved();
+    // Enters the document's gate and leaves it: the queued writes have reached
+    // the document, or the engine that did not take them within the bound has
+    // been ended (EngineError then).
     void wdfFlushTextBoxes();
     bool wdfTextBoxesIdle() const;
+
+    // ---- the one way to the document
+    // How long the engine may take to answer once all queued writes have run;
+    // past it the engine is taken for hung and killed.
+    static constexpr int EngineAnswerBoundMs = 5000;
+    // How long a document action (a save, a print, a table change) may then
+    // keep the engine busy before it is killed.
+    static constexpr int DocumentActionBoundMs = 60000;
+    // While a gate lives the form acts on the document. Entering it arms the
+    // engine's watchdog, lets every queued box write reach the document and has
+    // the engine answer once, while the form keeps painting (the user's input
+    // waits); then the watchdog bounds the rest of the action. An engine that
+    // does not answer in time is killed and entering throws EngineError; the
+    // engine's end then takes the form's one engine-lost path. Gates nest: only
+    // the outermost arms and disarms. Never held across a dialog of the form.
+    class DocumentGate {
+    public:
+        DocumentGate(const DocumentGate &) = delete;
+        DocumentGate &operator=(const DocumentGate &) = delete;
+        ~DocumentGate();
+
+    private:
+        friend class TqvWordFormEx;
+        DocumentGate(TqvWordFormEx &form, int actionBoundMs);
+        TqvWordFormEx &m_form;
+    };
+    DocumentGate EnterDocument(int actionBoundMs = DocumentActionBoundMs);
 
     // ---- view zoom and page jump
     // Each zoom button first puts the engine into print layout; zoom out and in
@@ -418,6 +449,17 @@ private:
     ReopenTarget m_reopen;
     QString m_openRequestPath; // the path of the open under way, while it runs
     bool m_engineEndHandling = false;
+    // The engine ended while a gate or an open was using the connection: the
+    // engine-lost path runs once they are left.
+    bool m_engineLostPending = false;
+    QPointer<TWordApplication> m_lostApp;
+    // The engine ended after the open under way had counted its document as
+    // open: the engine-lost path offers that document again.
+    bool m_lostWithDocument = false;
+    void EngineLostAfterGate();
+    // The engine in use ended without our asking (a crash, a kill, the
+    // watchdog of a gate): its errors are told by the engine-lost path.
+    bool EngineLost() const;
 
     // ---- bounded loading (qvVaziVuOpen.cpp)
 public:
@@ -438,6 +480,14 @@ private:
 
 private:
     std::unique_ptr<TextBoxQueue> m_textBoxQueue;
+    // The worker's own handle on the open document (and so its own shapes and
+    // texts), made for the document numbered m_workerDocFor.
+    engine::Word::Document m_workerDoc;
+    int m_workerDocFor = 0;
+    engine::Word::Document WorkerDocument();
+    // Gates entered and not yet left; opens under way.
+    int m_gateDepth = 0;
+    int m_opening = 0;
 };
 
 } // namespace wordhost

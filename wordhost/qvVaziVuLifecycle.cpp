@@ -108,7 +108,6 @@ void TqvWordFormEx::FormCloseQuery(QObject *, bool &CanClose)
 {
     if (FwdfFileOpened) {
         try {
-            wdfCancelInput();
             if (!wdfCheckNoFileSaved()) {
                 CanClose = false;
                 return;
@@ -138,13 +137,19 @@ void TqvWordFormEx::FormCloseQuery(QObject *, bool &CanClose)
 
 void TqvWordFormEx::OnEngineEnded()
 {
-    qCWarning(lcHost) << "the engine ended while the form was using it";
-    // An open under way is still using the connection (its load may be running
-    // on another thread): it fails by itself, reports it and leaves the form
-    // ready for the next open.
-    if (!m_openRequestPath.isEmpty())
+    // An action or an open under way is still using the connection (a load may
+    // be running on another thread): it fails by itself, and once it has left
+    // the connection the end takes the same path as any other.
+    if (m_gateDepth > 0 || m_opening > 0) {
+        qCWarning(lcHost) << "the engine ended while the form was using it; told once the action is over";
+        m_engineLostPending = true;
+        m_lostApp = FwdfWordApp;
         return;
-    const bool hadDocument = FwdfFileOpened;
+    }
+    m_engineLostPending = false;
+    qCWarning(lcHost) << "the engine ended while the form was using it";
+    const bool hadDocument = FwdfFileOpened || m_lostWithDocument;
+    m_lostWithDocument = false;
     FwdfFileOpened = false;
     IsOverwritable = false;
     // Nothing more is asked of the dead engine, and its window id, which X may
@@ -159,12 +164,33 @@ void TqvWordFormEx::OnEngineEnded()
     QTimer::singleShot(0, this, [this, hadDocument] { RestartAfterEngineEnded(hadDocument); });
 }
 
+void TqvWordFormEx::EngineLostAfterGate()
+{
+    if (m_gateDepth > 0 || m_opening > 0 || !m_engineLostPending)
+        return;
+    m_engineLostPending = false;
+    // Only while the engine that ended is still the form's: a close or an open
+    // that has replaced it since has nothing left to bring back.
+    QTimer::singleShot(0, this, [this, lost = m_lostApp] {
+        if (lost && lost == FwdfWordApp)
+            OnEngineEnded();
+    });
+}
+
+bool TqvWordFormEx::EngineLost() const
+{
+    return m_engineLostPending || (FwdfWordApp && FwdfWordApp->EndedUnexpectedly());
+}
+
 void TqvWordFormEx::RestartAfterEngineEnded(bool hadDocument)
 {
     struct Done {
         bool &flag;
         ~Done() { flag = false; }
     } done{m_engineEndHandling};
+    // A form closing meanwhile has nothing to bring back and asks nothing.
+    if (m_closing || !isVisible())
+        return;
     const ReopenTarget target = m_reopen;
     const bool offer = hadDocument && !target.path.isEmpty();
     // The fresh engine starts while the user reads the message: the panel takes

@@ -93,9 +93,9 @@ void TqvWordFormEx::RepaintWordWindow()
 
 void TqvWordFormEx::btnOverWriteClick(QObject *Sender)
 {
-    wdfCancelInput();
     if (!FwdfFileOpened)
         return;
+    const auto gate = EnterDocument();
     const QString DocPath = FwdfFileFullPath;
     {
         setUpdatesEnabled(false);
@@ -113,7 +113,6 @@ void TqvWordFormEx::btnOverWriteClick(QObject *Sender)
 
 void TqvWordFormEx::btnFileSaveClick(QObject *Sender)
 {
-    wdfCancelInput();
     if (!FwdfFileOpened)
         return;
     if (SaveDialogFileName().isEmpty())
@@ -163,7 +162,7 @@ void TqvWordFormEx::btnFileSaveClick(QObject *Sender)
 
 bool TqvWordFormEx::wdfWordFileSave(const QString &SavePath)
 {
-    wdfFlushTextBoxes();
+    const auto gate = EnterDocument();
     bool Result = false;
     if (FOnBeforeWordFileSave)
         FOnBeforeWordFileSave(this);

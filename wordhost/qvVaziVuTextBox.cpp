@@ -98,20 +98,28 @@ Lookup byName(const QString &item)
 
 bool TqvWordFormEx::wdfPutTextBox(int Item, const QString &StrText)
 {
-    wdfFlushTextBoxes();
-    return putPlain(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byIndex(Item), StrText);
+    try {
+        const auto gate = EnterDocument();
+        return putPlain(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byIndex(Item), StrText);
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 bool TqvWordFormEx::wdfPutTextBoxSP(const QString &Item, const QString &StrText)
 {
-    wdfFlushTextBoxes();
-    return putPlain(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byName(Item), StrText);
+    try {
+        const auto gate = EnterDocument();
+        return putPlain(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byName(Item), StrText);
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 bool TqvWordFormEx::wdfPutTextBoxEx(int Item, int LineSpace, int FontSize, const QString &FontName, int Alignment,
                                     const QString &StrText)
 {
-    wdfFlushTextBoxes();
+    const auto gate = EnterDocument();
     return putFormatted(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byIndex(Item), LineSpace, FontSize, FontName,
                         Alignment, StrText);
 }
@@ -119,31 +127,40 @@ bool TqvWordFormEx::wdfPutTextBoxEx(int Item, int LineSpace, int FontSize, const
 bool TqvWordFormEx::wdfPutTextBoxExSP(const QString &Item, int LineSpace, int FontSize, const QString &FontName,
                                       int Alignment, const QString &StrText)
 {
-    wdfFlushTextBoxes();
+    const auto gate = EnterDocument();
     return putFormatted(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byName(Item), LineSpace, FontSize, FontName,
                         Alignment, StrText);
 }
 
 QString TqvWordFormEx::wdfGetTextBoxText(int Item)
 {
-    wdfFlushTextBoxes();
-    return getText(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byIndex(Item));
+    try {
+        const auto gate = EnterDocument();
+        return getText(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byIndex(Item));
+    } catch (const std::exception &) {
+        return QString();
+    }
 }
 
 QString TqvWordFormEx::wdfGetTextBoxTextSP(const QString &Item)
 {
-    wdfFlushTextBoxes();
-    return getText(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byName(Item));
+    try {
+        const auto gate = EnterDocument();
+        return getText(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byName(Item));
+    } catch (const std::exception &) {
+        return QString();
+    }
 }
 
-// ---- queued writes: the same writes on the queue's worker, the lookup into a
-// shape of their own (the form's current shape is the UI thread's).
+// ---- queued writes: the same writes on the queue's worker, through the
+// worker's own handle on the document (the form's handles and current shape
+// are the UI thread's).
 
 void TqvWordFormEx::wdfQueueTextBox(int Item, const QString &StrText)
 {
     if (!FwdfFileOpened)
         return;
-    m_textBoxQueue->put(QStringLiteral("box %1").arg(Item), [doc = documentOf(FwdfWordDoc), Item, StrText] {
+    m_textBoxQueue->put(QStringLiteral("box %1").arg(Item), [doc = WorkerDocument(), Item, StrText] {
         Shape found;
         putPlain(true, doc, found, byIndex(Item), StrText);
     });
@@ -155,7 +172,7 @@ void TqvWordFormEx::wdfQueueTextBoxEx(int Item, int LineSpace, int FontSize, con
     if (!FwdfFileOpened)
         return;
     m_textBoxQueue->put(QStringLiteral("box %1").arg(Item),
-                        [doc = documentOf(FwdfWordDoc), Item, LineSpace, FontSize, FontName, Alignment, StrText] {
+                        [doc = WorkerDocument(), Item, LineSpace, FontSize, FontName, Alignment, StrText] {
                             Shape found;
                             putFormatted(true, doc, found, byIndex(Item), LineSpace, FontSize, FontName, Alignment,
                                          StrText);
@@ -166,20 +183,10 @@ void TqvWordFormEx::wdfQueueSaved()
 {
     if (!FwdfFileOpened)
         return;
-    m_textBoxQueue->put(QStringLiteral("saved"), [doc = documentOf(FwdfWordDoc)]() mutable {
+    m_textBoxQueue->put(QStringLiteral("saved"), [doc = WorkerDocument()]() mutable {
         if (!doc.isNull())
             doc.setSaved(true);
     });
-}
-
-void TqvWordFormEx::wdfFlushTextBoxes()
-{
-    m_textBoxQueue->flush();
-}
-
-bool TqvWordFormEx::wdfTextBoxesIdle() const
-{
-    return m_textBoxQueue->idle();
 }
 
 } // namespace wordhost
