@@ -333,7 +333,11 @@ protected:
     virtual void FormActivate(QObject *Sender);
     virtual void FormResize(QObject *Sender);
     virtual void FormCloseQuery(QObject *Sender, bool &CanClose);
-    virtual void FormDestroy(QObject *) {}
+    // Does nothing, as designed. Not virtual: it runs from the base destructor,
+    // where a deriving form's override could never run; a deriving form puts its
+    // own last steps into its destructor, which runs while the form, its engine
+    // and its document are still whole.
+    void FormDestroy(QObject *) {}
 
     void setVisible(bool visible) override;
     void showEvent(QShowEvent *e) override;
