@@ -20,7 +20,7 @@ TqvWordFormEx::TqvWordFormEx(QWidget *owner) : QDialog(owner), m_connection(new 
           // Shown as any error of a handler is, once the UI thread gets to it; an
           // engine that ended is told of once, by the form itself.
           QMetaObject::invokeMethod(this, [this, message] {
-              if (FwdfWordApp && FwdfWordApp->IsAlive())
+              if (FwdfWordApp && !EngineLost())
                   ShowException(message);
           }, Qt::QueuedConnection);
       }))
@@ -204,7 +204,7 @@ void TqvWordFormEx::FormCreate(QObject *)
             FwdfPrinterNo = i;
     FwdfFileExt = QStringLiteral("doc");
     ArrangeToolButtons();
-    IsCMShowingChanged = false;
+    SetFormState(TFormState::Created);
 }
 
 void TqvWordFormEx::ArrangeToolButtons()

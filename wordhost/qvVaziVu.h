@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPrinter;
 
@@ -346,9 +347,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
     void reject() override;
 
-    // ---- private fields, in declaration order
+    // ---- private fields, in declaration order; those about the form's state
+    // are read-only views onto it (SetFormState)
     bool IsShowWordPrintDialog = false;
-    bool IsCMShowingChanged = false;
+    const bool &IsCMShowingChanged = m_showingChanged;
     int OSVersionValueMajor = 0;
     int OSVersionValueMinor = 0;
     bool IsOSBeforeVista = false;
@@ -371,7 +373,7 @@ protected:
     int FwdfWordVersionNo = 0;
     QString FwdfFileExt;
     QString FwdfFileFullPath;
-    bool FwdfFileOpened = false;
+    const bool &FwdfFileOpened = m_documentOpen;
     bool FwdfHeaderFooterPrint = true;
     int FwdfPrinterNo = -1;
     engine::Word::Shape FwdfShape;
@@ -428,7 +430,6 @@ private:
     TSpeedButton *MakeButton(const QString &caption, const QString &hint, const QString &icon);
     KeyRouting *m_keyRouting = nullptr;
     bool m_created = false;
-    bool m_closing = false;
     // Counts the documents opened; the zoom buttons were last reset for the one
     // numbered m_zoomButtonsFor (0: none).
     int m_documentSerial = 0;
@@ -452,7 +453,6 @@ private:
     void RestartAfterEngineEnded(bool hadDocument);
     ReopenTarget m_reopen;
     QString m_openRequestPath; // the path of the open under way, while it runs
-    bool m_engineEndHandling = false;
     // The engine ended while a gate or an open was using the connection: the
     // engine-lost path runs once they are left.
     bool m_engineLostPending = false;
@@ -463,7 +463,9 @@ private:
     void EngineLostAfterGate();
     // The engine in use ended without our asking (a crash, a kill, the
     // watchdog of a gate): its errors are told by the engine-lost path.
+    // Waits up to EngineEndGraceMs for a process whose end has begun.
     bool EngineLost() const;
+    static constexpr int EngineEndGraceMs = 500;
 
     // ---- bounded loading (qvVaziVuOpen.cpp)
 public:
@@ -489,9 +491,28 @@ private:
     engine::Word::Document m_workerDoc;
     int m_workerDocFor = 0;
     engine::Word::Document WorkerDocument();
-    // Gates entered and not yet left; opens under way.
+    // Gates entered and not yet left.
     int m_gateDepth = 0;
-    int m_opening = 0;
+
+    // ---- the form's state (qvVaziVuState.cpp)
+public:
+    // The form's life with its engine: created; shown (the engine docked, the
+    // first open not yet tried); opening; ready (with or without a document);
+    // engine lost (its end being told, the reopen question); closing.
+    enum class TFormState { Created, Shown, Opening, Ready, EngineLost, Closing };
+    TFormState FormState() const { return m_state; }
+
+protected:
+    // The one way the state changes; it also sets the toolbar and the key
+    // watch. document: whether a document is open from now on (kept when not
+    // given).
+    void SetFormState(TFormState next, std::optional<bool> document = std::nullopt);
+
+private:
+    TFormState m_state = TFormState::Created;
+    // The showing change has come and the first open been tried.
+    bool m_showingChanged = false;
+    bool m_documentOpen = false;
 };
 
 } // namespace wordhost

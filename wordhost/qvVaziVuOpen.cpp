@@ -77,16 +77,22 @@ QString TqvWordFormEx::wdfWordFileOpen(const QString &OPenFilePath, bool IsTempl
     m_openRequestPath = OPenFilePath;
     // An engine that ends while the open uses it is told of once the open is
     // over, by the engine-lost path.
-    ++m_opening;
+    // Before the showing change the open does nothing (OpenDocument), and the
+    // form stays as it is.
+    const bool opening = IsCMShowingChanged;
+    if (opening)
+        SetFormState(TFormState::Opening);
     struct Clear {
         TqvWordFormEx &form;
+        bool opening;
         ~Clear()
         {
             form.m_openRequestPath.clear();
-            --form.m_opening;
+            if (opening && form.m_state == TFormState::Opening)
+                form.SetFormState(TFormState::Ready);
             form.EngineLostAfterGate();
         }
-    } clear{*this};
+    } clear{*this, opening};
     CloseAfterLoad closeLater(this);
     // A document a spare engine loaded ahead that this open did not claim is
     // closed: the panel never shows a document nobody opened.
@@ -157,11 +163,11 @@ QString TqvWordFormEx::OpenDocument(const QString &OPenFilePath, bool IsTemplete
         FwdfFileFullPath = FwdfWordDoc->FullName();
         result = FwdfFileFullPath;
         wdfStartHook();
-        FwdfFileOpened = FwdfWordApp->Documents().Count() > 0;
-        counted = FwdfFileOpened;
+        const bool opened = FwdfWordApp->Documents().Count() > 0;
         IsOverwritable = !isTemplate;
         ++m_documentSerial;
-        UpdateToolButtons();
+        SetFormState(TFormState::Opening, opened);
+        counted = FwdfFileOpened;
         DockWordWindow();
         // The docking ran the event loop: the engine answers once more before
         // the open's last calls, or it is ended within the bound.
@@ -181,8 +187,7 @@ QString TqvWordFormEx::OpenDocument(const QString &OPenFilePath, bool IsTemplete
         // The new engine holds no document: the form says so. A live engine's
         // window stays docked so the form remains usable; one the load had to
         // end has left an empty panel, and Open replaces it.
-        FwdfFileOpened = false;
-        UpdateToolButtons();
+        SetFormState(TFormState::Opening, false);
         if (FwdfWordApp && !FwdfWordApp->IsAlive())
             OnEngineDialogs(false, 0);
         else if (FwdfWordApp && FwdfWordHandle && !platform::isDescendant(FwdfWordHandle, PanelLeft->winId()))
