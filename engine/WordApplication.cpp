@@ -96,14 +96,10 @@ void TWordApplication::WatchDialogs()
     // of any other program is looked at, and nothing is polled.
     auto listener = std::make_shared<DialogListener>();
     // Whether a dialog is up is asked on a thread of its own: an engine that has
-    // stopped answering never holds the form's thread. An answer that comes
-    // after a newer one keeps the newer one's word, and only adds its window.
-    struct Given {
-        quint64 n = 0;
-        bool open = false;
-    };
+    // stopped answering never holds the form's thread. Answers that come late
+    // are dropped once a newer one has been given.
     auto asked = std::make_shared<std::atomic<quint64>>(0);
-    auto given = std::make_shared<Given>();
+    auto given = std::make_shared<quint64>(0);
     listener->watch = new DialogWatch([this, asked, given](std::uint64_t window) {
         QMetaObject::invokeMethod(this, [this, asked, given, window] {
             const quint64 n = ++*asked;
@@ -118,13 +114,10 @@ void TWordApplication::WatchDialogs()
                     }
                 }
                 QMetaObject::invokeMethod(qApp, [self, given, n, window, open] {
-                    if (!self)
+                    if (!self || n <= *given)
                         return;
-                    if (n > given->n)
-                        *given = {n, open};
-                    else if (window == 0)
-                        return;
-                    emit self->DialogsChanged(given->open, window);
+                    *given = n;
+                    emit self->DialogsChanged(open, window);
                 }, Qt::QueuedConnection);
             }).detach();
         }, Qt::QueuedConnection);
