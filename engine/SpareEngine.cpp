@@ -1,5 +1,6 @@
 #include "SpareEngine.h"
 #include "EngineLog.h"
+#include "uno/BackgroundEnds.h"
 #include "uno/DocumentAhead.h"
 #include "uno/UnoSession.h"
 
@@ -115,8 +116,12 @@ void SpareEngine::documentsReleased()
     if (documentAhead().isEmpty() || !g_spare.session || !workerDone() || !g_spare.session->frame().is()
         || g_spare.session->aheadModel().is() || !g_spare.session->alive())
         return;
-    g_spare.attached = std::async(std::launch::async,
-                                  [s = g_spare.session] { prepare(s, false); });
+    // The closing form's engine may still be ending with the document: it is
+    // ended now, so the spare finds the file free.
+    g_spare.attached = std::async(std::launch::async, [s = g_spare.session, path = documentAhead()] {
+        uno::BackgroundEnds::release(path);
+        prepare(s, false);
+    });
 }
 
 std::shared_ptr<uno::UnoSession> SpareEngine::take()

@@ -2,6 +2,7 @@
 #include "EngineLog.h"
 #include "LockFile.h"
 #include "SpareEngine.h"
+#include "uno/BackgroundEnds.h"
 #include "uno/DialogWatch.h"
 #include "uno/DocumentAhead.h"
 #include "uno/DocumentImpl.h"
@@ -357,6 +358,18 @@ void TWordApplication::Quit()
     StopWatchingProcess();
     if (m_session)
         m_session->quit();
+}
+
+void TWordApplication::QuitInBackground(const QStringList &documents, int boundMs)
+{
+    StopWatchingDialogs();
+    StopWatchingProcess();
+    uno::BackgroundEnds::add(std::move(m_session), documents, boundMs);
+}
+
+void TWordApplication::ReleaseFromEndingEngines(const QString &document)
+{
+    uno::BackgroundEnds::release(document);
 }
 
 void TWordApplication::ScreenRefresh()

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -107,6 +108,14 @@ public:
     bool AnyDialogShown() const;
     // Ends the engine process without saving; bounded: a hung engine is killed.
     void Quit();
+    // Quit without waiting: the engine ends on a thread of its own within
+    // boundMs (killed past it), and the lock files of `documents` and its profile
+    // go with it; the connection is dropped at once. An engine still ending when
+    // the program ends is killed then.
+    void QuitInBackground(const QStringList &documents, int boundMs);
+    // Ends at once any engine ending in the background that holds `document`,
+    // so that the file is free again (its changes were dropped anyway).
+    static void ReleaseFromEndingEngines(const QString &document);
     void ScreenRefresh();
     // ---- the window of the active document, its selection, and the built-in
     // dialogs (WordView.h, WordSelection.h); EngineError without a document

@@ -19,6 +19,8 @@ struct PrintOutOptions; // WordPrint.h
 
 // Word's SaveChanges values for Close.
 enum WdSaveOptions { wdDoNotSaveChanges = 0, wdSaveChanges = -1, wdPromptToSaveChanges = -2 };
+// Word's formats for ExportAsFixedFormat.
+enum WdExportFormat { wdExportFormatPDF = 17 };
 
 // One open document of the engine (Word's Document object). A value handle:
 // copies refer to the same document; a default-constructed one refers to none.
@@ -53,6 +55,12 @@ public:
     // the format the document was loaded in. A folder that does not exist is an
     // error; a failed write leaves an existing file as it was and creates none.
     void SaveAs(const QString &fileName);
+    // Writes the document as the user sees it into a fixed-layout file (only
+    // wdExportFormatPDF): its fonts embedded, its text extractable. The
+    // document keeps its file, name and modified state. The file appears
+    // complete or not at all: a failed export leaves an existing file as it
+    // was and creates none.
+    void ExportAsFixedFormat(const QString &outputFileName, int exportFormat) const;
     // Word's upgrade of a document kept in an older compatibility mode: the
     // engine has no such mode, so there is nothing to do.
     void Convert() {}

@@ -89,7 +89,8 @@ QString Word::Document::FileFormatFor(const QString &path) const
     return loaded.isEmpty() ? MsWord97 : loaded;
 }
 
-void uno::storeDocument(const Word::Document::Impl &doc, const QString &path, const QString &filterName, bool attach)
+void uno::storeDocument(const Word::Document::Impl &doc, const QString &path, const QString &filterName, bool attach,
+                        const Sequence<beans::PropertyValue> &filterData)
 {
     doc.live();
     const QFileInfo target(path);
@@ -108,8 +109,12 @@ void uno::storeDocument(const Word::Document::Impl &doc, const QString &path, co
             try {
                 Reference<frame::XStorable> storable(doc.model, UNO_QUERY_THROW);
                 const auto url = toOU(QUrl::fromLocalFile(target.absoluteFilePath()).toString(QUrl::FullyEncoded));
-                const auto args = seq<beans::PropertyValue>(
+                auto args = seq<beans::PropertyValue>(
                     {prop("FilterName", Any(toOU(filterName))), prop("Overwrite", Any(true))});
+                if (filterData.hasElements()) {
+                    args.realloc(args.getLength() + 1);
+                    args.getArray()[args.getLength() - 1] = prop("FilterData", Any(filterData));
+                }
                 if (attach)
                     storable->storeAsURL(url, args);
                 else

@@ -5,7 +5,7 @@ pkgs=(
   cmake g++ make pkg-config
   libreoffice-writer libreoffice-dev libreoffice-l10n-ja libreoffice-help-ja python3-uno
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-image-formats-plugins qt6-translations-l10n
-  libx11-dev libxtst-dev libxi-dev libx11-xcb-dev libxcb1-dev
+  libx11-dev libxtst-dev libxi-dev libx11-xcb-dev libxcb1-dev libxcb-xinput-dev
   xvfb xauth openbox x11-utils x11-apps xdotool
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
   cups cups-client cups-bsd printer-driver-cups-pdf

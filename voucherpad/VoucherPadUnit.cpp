@@ -278,8 +278,8 @@ void TqvWordFormEx2::WriteField(QObject *Sender)
     } else if (Sender == Edit8) {
         wdfQueueTextBox(TelephoneBox, Edit8->text());
     }
-    // Changes made through the fields never count as unsaved work: marked once
-    // the writes have reached the document.
+    // Changes made through the fields never count as unsaved work; what the user
+    // changed in the document itself still does.
     wdfQueueSaved();
 }
 

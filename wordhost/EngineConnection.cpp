@@ -1,28 +1,11 @@
 #include "EngineConnection.h"
-#include "HostLog.h"
-#include "Messages.h"
 #include "platform/WindowDocking.h"
-
-#include <functional>
 
 namespace wordhost {
 
 namespace {
-// Bounds the whole close: a hung engine is killed and the close goes on.
+// Bounds an engine's end: a hung engine is killed.
 constexpr int CloseBoundMs = 10000;
-
-// One step of the close; an engine that fails it is logged, and the close goes on.
-bool step(const char *what, const engine::TWordApplication *app, const std::function<void()> &f)
-{
-    try {
-        f();
-        return true;
-    } catch (const std::exception &e) {
-        qCWarning(lcHost) << "closing the engine connection:" << what << "failed:" << MessageOf(e)
-                          << "(engine messages:" << (app ? app->LogFile() : QString()) << ")";
-        return false;
-    }
-}
 } // namespace
 
 EngineConnection::EngineConnection(QObject *owner) : QObject(owner) {}
@@ -78,26 +61,7 @@ void EngineConnection::attachDocument(const engine::Word::Document &doc)
     if (!m_doc)
         m_doc = new engine::TWordDocument(this);
     m_doc->ConnectTo(doc);
-}
-
-void EngineConnection::giveBackWindow()
-{
-    if (!m_placementSaved)
-        return;
-    m_placementSaved = false;
-    // On X11 the window leaves our panel in every case, before any engine call
-    // can fail.
-    platform::undockWindow(m_window, QRect(m_savedLeft, m_savedTop, m_savedWidth, m_savedHeight));
-    if (m_savedState == engine::Word::wdWindowStateMaximize) {
-        m_app->setVisible(false);
-        m_app->setWindowState(engine::Word::wdWindowStateMaximize);
-        return;
-    }
-    m_app->setWindowState(m_savedState);
-    m_app->setLeft(m_savedLeft);
-    m_app->setTop(m_savedTop);
-    m_app->setWidth(m_savedWidth);
-    m_app->setHeight(m_savedHeight);
+    m_documentPath = doc.FullName();
 }
 
 void EngineConnection::close()
@@ -108,15 +72,20 @@ void EngineConnection::close()
     }
     // Our own ending of the engine is no news.
     disconnect(m_app, nullptr, this, nullptr);
-    m_app->ArmWatchdog(CloseBoundMs);
-    step("giving the window back", m_app, [this] { giveBackWindow(); });
-    step("marking the default template saved", m_app, [this] { m_app->NormalTemplate().setSaved(true); });
-    if (m_doc && m_doc->isConnected())
-        step("closing the document", m_app, [this] {
-            m_doc->Close(engine::Word::wdDoNotSaveChanges);
-            m_doc->Disconnect();
-        });
-    step("quitting", m_app, [this] { m_app->Quit(); });
+    // The window leaves the form before anything else: X destroys child windows
+    // with their parent. Where it stood before docking is not restored, as the
+    // engine is ending: moving and sizing it would only make a long document
+    // lay itself out again.
+    if (m_placementSaved)
+        platform::undockWindow(m_window, QRect(m_savedLeft, m_savedTop, m_savedWidth, m_savedHeight));
+    m_placementSaved = false;
+    // The engine ends on a thread of its own (closing a long document takes it
+    // seconds): the form closes, or loads the next document, at once. Unsaved
+    // changes are dropped there; the document's lock file goes with the engine.
+    // The engine is not asked for anything here (it may be stuck): the
+    // document's path is the one it was opened under, and the engine names the
+    // ones it still holds as it quits.
+    m_app->QuitInBackground(QStringList{m_documentPath}, CloseBoundMs);
     drop();
 }
 
@@ -132,6 +101,7 @@ void EngineConnection::drop()
         m_doc->deleteLater();
     m_app = nullptr;
     m_doc = nullptr;
+    m_documentPath.clear();
     m_window = 0;
     m_placementSaved = false;
 }

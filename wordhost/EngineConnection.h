@@ -26,10 +26,10 @@ public:
     // Records where the engine's window is, once per connection, before the form
     // takes it in.
     void recordPlacement();
-    // Ends the connection: the window leaves the form first (X destroys child
-    // windows with their parent), then the document is closed unsaved and the
-    // engine quits within a bound, killed past it, its profile removed. Never
-    // throws: a failing engine is logged and ended anyway.
+    // Ends the connection at once: the window leaves the form first (X destroys
+    // child windows with their parent), then the engine quits in the background
+    // within a bound, its changes dropped, killed past it, its profile and the
+    // document's lock file removed. Never throws and never waits for the engine.
     void close();
 
     // A document of the engine becomes the connection's document.
@@ -54,11 +54,11 @@ signals:
 
 private:
     friend class TqvWordFormEx; // shows the fields below under its own names
-    void giveBackWindow();
     void drop();
 
     engine::TWordApplication *m_app = nullptr;
     engine::TWordDocument *m_doc = nullptr;
+    QString m_documentPath; // as opened: its lock file goes with the engine
     std::uint64_t m_window = 0;
     bool m_placementSaved = false;
     int m_savedState = 0;

@@ -1,17 +1,48 @@
 #include "KeyRouting.h"
+#include "HostLog.h"
+#include "platform/FocusWatch.h"
+#include "platform/PressWatch.h"
 #include "platform/WindowFocus.h"
 
 #include <QChildEvent>
 #include <QFocusEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 namespace wordhost {
 
-KeyRouting::KeyRouting(QWidget *panel) : QObject(panel), m_panel(panel)
+KeyRouting::Move KeyRouting::moveFor(Place place, Owner owner)
+{
+    switch (place) {
+    case Place::Elsewhere:
+        return Move::None; // not ours to move
+    case Place::Ancestor:
+        return owner == Owner::Form ? Move::ToForm : Move::ToEngine;
+    case Place::Engine:
+        // The engine took the focus after the user's last click went to a field.
+        return owner == Owner::Form ? Move::ToForm : Move::None;
+    case Place::Form:
+        return owner == Owner::Engine ? Move::ToEngine : Move::None;
+    }
+    return Move::None;
+}
+
+KeyRouting::Owner KeyRouting::ownerFrom(unsigned long lastEngineClick, long long formClaim)
+{
+    return static_cast<long long>(lastEngineClick) > formClaim ? Owner::Engine : Owner::Form;
+}
+
+KeyRouting::KeyRouting(QWidget *panel, QWidget *engineArea, std::function<WinId()> engineWindow)
+    : QObject(panel), m_panel(panel), m_engineArea(engineArea), m_engineWindow(std::move(engineWindow)),
+      m_pressWatch(std::make_unique<platform::PressWatch>())
 {
     m_panel->setAttribute(Qt::WA_NativeWindow);
     watch(m_panel);
+    m_panel->window()->installEventFilter(this);
+    m_engineArea->installEventFilter(this);
 }
+
+KeyRouting::~KeyRouting() = default;
 
 void KeyRouting::watch(QObject *o)
 {
@@ -23,27 +54,107 @@ void KeyRouting::watch(QObject *o)
         watch(child);
 }
 
+void KeyRouting::watchWindows()
+{
+    // The X windows exist from the first show, and a change of the top-level's
+    // flags makes new ones.
+    const WinId top = m_panel->window()->internalWinId();
+    if (top && (!m_focusWatch || m_focusWatch->topLevel() != top))
+        m_focusWatch = std::make_unique<platform::FocusWatch>(top, [this] { restore(); });
+    m_pressWatch->watch(m_engineArea->internalWinId());
+}
+
+KeyRouting::Owner KeyRouting::owner() const
+{
+    return m_engineByCode ? Owner::Engine : ownerFrom(m_pressWatch->lastPress(), m_formClaim);
+}
+
+KeyRouting::Place KeyRouting::placeOf(WinId focus) const
+{
+    const WinId top = m_panel->window()->internalWinId();
+    if (!focus || !top || (focus != top && !platform::isDescendant(focus, top)))
+        return Place::Elsewhere;
+    const WinId engine = m_engineWindow();
+    if (!engine)
+        return Place::Form;
+    if (focus == engine || platform::isDescendant(focus, engine))
+        return Place::Engine;
+    return platform::isDescendant(engine, focus) ? Place::Ancestor : Place::Form;
+}
+
+void KeyRouting::restore()
+{
+    // Our own focus change comes back as focus events: one step is enough.
+    if (m_restoring)
+        return;
+    m_restoring = true;
+    const WinId focus = platform::focusedWindow();
+    const Move move = moveFor(placeOf(focus), owner());
+    if (move != Move::None)
+        qCDebug(lcHost) << "keys moved from" << Qt::hex << focus << (move == Move::ToForm ? "to the form" : "to the engine");
+    switch (move) {
+    case Move::ToForm:
+        platform::focusWindow(m_panel->winId());
+        break;
+    case Move::ToEngine:
+        platform::focusWindow(m_engineWindow());
+        break;
+    case Move::None:
+        break;
+    }
+    m_restoring = false;
+}
+
+void KeyRouting::claimForForm(long long time)
+{
+    m_engineByCode = false;
+    m_formClaim = time;
+    restore();
+}
+
 void KeyRouting::keepKeysInPanel()
 {
-    if (m_panel->window()->isActiveWindow() && platform::focusedWindow() != m_panel->winId())
-        platform::focusWindow(m_panel->winId());
+    // Later than any click into the engine known so far.
+    claimForForm(std::max<long long>(m_formClaim, m_pressWatch->lastPress()));
+}
+
+void KeyRouting::keysToEngine()
+{
+    m_engineByCode = true;
+    restore();
 }
 
 bool KeyRouting::eventFilter(QObject *watched, QEvent *e)
 {
+    if (watched == m_panel->window() || watched == m_engineArea) {
+        if (e->type() == QEvent::Show || e->type() == QEvent::WinIdChange)
+            watchWindows();
+        return QObject::eventFilter(watched, e);
+    }
     switch (e->type()) {
     case QEvent::ChildAdded:
         watch(static_cast<QChildEvent *>(e)->child());
         break;
     case QEvent::MouseButtonPress:
-        // A click into the panel after work in the engine: the window manager
-        // gives the keyboard to our whole window, from where keys would go to the
-        // engine again while the pointer rests over it.
-        keepKeysInPanel();
+    case QEvent::MouseButtonDblClick: {
+        // A press on a field takes the caret at the press's own time, even when
+        // the field had the toolkit's focus already (no focus event follows); a
+        // press on an empty part of the panel leaves the caret where it was. The
+        // toolkit never saw a click the engine took, so a click into the engine
+        // and at once back onto the same field reaches the field as a double
+        // click.
+        auto *w = static_cast<QWidget *>(watched);
+        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus))
+            claimForForm(std::max<long long>(m_formClaim, static_cast<QMouseEvent *>(e)->timestamp()));
+        else
+            restore();
         break;
+    }
     case QEvent::FocusIn:
-        // On activation the form itself decides where the keys go.
-        if (static_cast<QFocusEvent *>(e)->reason() != Qt::ActiveWindowFocusReason)
+        // On activation the form itself decides where the keys go; a click's
+        // focus was claimed with the click.
+        if (const auto reason = static_cast<QFocusEvent *>(e)->reason();
+            reason != Qt::ActiveWindowFocusReason && reason != Qt::MouseFocusReason)
             keepKeysInPanel();
         break;
     default:

@@ -1,33 +1,84 @@
 #pragma once
 #include <QObject>
+#include <QPointer>
+#include <cstdint>
+#include <functional>
+#include <memory>
 
 class QWidget;
 
+namespace platform {
+class FocusWatch;
+class PressWatch;
+}
+
 namespace wordhost {
 
-// Keeps typed keys in the fields of a panel beside the docked engine.
+// Keeps typed keys where the caret shows: in the form's fields, or in the
+// docked engine.
 //
-// X sends typed keys to the window under the pointer when that window lies
-// inside the focused top-level window: with the form's whole window focused, a
-// pointer resting over the docked engine would take the keys there, although a
-// field shows the caret. The panel gets a native window of its own, and the X
-// input focus is moved onto it whenever the user turns to the panel (a click into
-// it, a field taking the focus by keyboard or by code); a click into the engine
-// gives the engine the focus as usual.
+// X sends a typed key to the window under the pointer when the focus rests on
+// one of that window's ancestors. The form's top-level window is an ancestor of
+// the docked engine's, so whenever the window manager or the toolkit puts the
+// focus on it (a click on the title bar, an activation request, a dialog of the
+// form closing), a pointer resting over the engine would take the keys, though a
+// field shows the caret. The router remembers who owns the caret (a field, or
+// the engine after the user clicked into it) and moves the X focus there the
+// moment it lands anywhere else inside the form: onto the panel's own native
+// window, which is no ancestor of the engine's, or onto the engine's window. A
+// focus the engine takes late, after the user has already clicked into a field,
+// is taken back: the last click wins.
 class KeyRouting : public QObject {
     Q_OBJECT
 public:
-    explicit KeyRouting(QWidget *panel);
-    // Moves the X input focus to the panel, when its window is the active one and
-    // the focus is not there already.
+    using WinId = std::uint64_t;
+    enum class Owner { Form, Engine };
+    // Where the X focus is, seen from the form.
+    enum class Place {
+        Elsewhere, // another program, a dialog, nowhere
+        Ancestor,  // the form's window or another ancestor of the engine's
+        Engine,    // the engine's window or inside it
+        Form,      // a window of the form that is no ancestor of the engine's
+    };
+    enum class Move { None, ToForm, ToEngine };
+    static Move moveFor(Place place, Owner owner);
+    // The caret's owner from the X server times of the user's last click into
+    // the engine and of the form's last claim (a click on a field, or the focus
+    // given to one by key or by code, which counts from the last engine click it
+    // knew of). 0 for "none yet"; with neither, the engine has it.
+    static Owner ownerFrom(unsigned long lastEngineClick, long long formClaim);
+
+    // engineArea: the panel the engine is docked in; engineWindow: the docked
+    // engine's window now, 0 when none is docked.
+    KeyRouting(QWidget *panel, QWidget *engineArea, std::function<WinId()> engineWindow);
+    ~KeyRouting() override;
+
+    // The caret goes to the panel's fields (a field took it by code).
     void keepKeysInPanel();
+    // The caret goes to the engine (the program sent the user there).
+    void keysToEngine();
+    // Moves the X focus to the caret's owner, when it is inside the form but not
+    // there.
+    void restore();
+    Owner owner() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void watch(QObject *o);
+    void watchWindows();
+    Place placeOf(WinId focus) const;
+    void claimForForm(long long time);
+
     QWidget *m_panel;
+    QWidget *m_engineArea;
+    std::function<WinId()> m_engineWindow;
+    std::unique_ptr<platform::FocusWatch> m_focusWatch;
+    std::unique_ptr<platform::PressWatch> m_pressWatch;
+    long long m_formClaim = -1; // none yet: the engine has the caret
+    bool m_engineByCode = false;
+    bool m_restoring = false;
 };
 
 } // namespace wordhost

@@ -7,7 +7,10 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QDir>
+#include <QFileInfo>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 
 namespace wordhost {
 
@@ -121,7 +124,7 @@ void TqvWordFormEx::BuildControls()
     PanelRight->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     PanelRight->setFixedWidth(198);
     body->addWidget(PanelRight);
-    m_keyRouting = new KeyRouting(PanelRight);
+    m_keyRouting = new KeyRouting(PanelRight, PanelLeft, [this] { return KeyRouting::WinId(FwdfWordHandle); });
 
     btnPrint = MakeButton(QStringLiteral("印刷"), QStringLiteral("印刷"), QStringLiteral("document-print"));
     btnFileOpen = MakeButton(QStringLiteral("開く"), QStringLiteral("既存の文書を開く"), QStringLiteral("document-open"));
@@ -170,9 +173,21 @@ void TqvWordFormEx::BuildControls()
     OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
     SaveDialog1 = new QFileDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setWindowTitle(QStringLiteral("名前を付けて保存"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setOption(QFileDialog::ReadOnly, false);
     SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    // No filter until the form or a deriving form sets one: the toolkit's own
+    // default is a text of the UI language, which no check should compare with.
+    OpenDialog1->setNameFilters({});
+    SaveDialog1->setNameFilters({});
+    // A name typed without extension takes the chosen type's.
+    connect(SaveDialog1, &QFileDialog::filterSelected, SaveDialog1, [this](const QString &filter) {
+        static const QRegularExpression single(QStringLiteral("\\(\\*\\.(\\w+)\\)$"));
+        const QRegularExpressionMatch m = single.match(filter);
+        if (m.hasMatch())
+            SaveDialog1->setDefaultSuffix(m.captured(1));
+    });
     PrintDialog1 = nullptr; // made when printing; it needs a printer
 }
 
@@ -331,7 +346,20 @@ QString TqvWordFormEx::ProgramFolder()
 
 QString TqvWordFormEx::InProgramFolder(const QString &path)
 {
-    return path.contains(QLatin1Char('/')) ? path : ProgramFolder() + path;
+    if (!path.contains(QLatin1Char('/')))
+        return ProgramFolder() + path;
+    // The engine reads a relative path as a relative address, not as a file.
+    return QDir::isRelativePath(path) ? QDir::cleanPath(QDir::current().absoluteFilePath(path)) : path;
+}
+
+bool TqvWordFormEx::LiesInProgramFolder(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo file(InProgramFolder(path));
+    // By the folders' real places: a link or a second spelling leads to the same.
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return !folder.isEmpty() && folder == QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath();
 }
 
 } // namespace wordhost

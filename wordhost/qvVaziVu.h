@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QPointer>
 #include <QFileDialog>
 #include <QFrame>
 #include <QPointer>
@@ -100,8 +101,13 @@ public:
     QString wdfFileFullPath() const { return FwdfFileFullPath; }
     void setWdfFileFullPath(const QString &v) { FwdfFileFullPath = v; }
     // Where a file the form is given lies: a bare name (no folder) is in the
-    // program's folder.
+    // program's folder, a relative path with a folder is taken from the working
+    // directory.
     static QString InProgramFolder(const QString &path);
+    // Whether the file lies in the program's own folder: the form never writes
+    // there (the shipped documents stay as shipped, an installed folder is not
+    // writable).
+    static bool LiesInProgramFolder(const QString &path);
     bool wdfHeaderFooterPrint() const { return FwdfHeaderFooterPrint; }
     void setWdfHeaderFooterPrint(bool v) { FwdfHeaderFooterPrint = v; }
     QString wdfFileExt() const { return FwdfFileExt; }
@@ -161,7 +167,10 @@ public:
     void wdfQueueTextBox(int Item, const QString &StrText);
     void wdfQueueTextBoxEx(int Item, int LineSpace, int FontSize, const QString &FontName, int Alignment,
                            const QString &StrText);
-    // Marks the document saved once the writes queued before have run.
+    // Ends a change's writes: the document's saved state becomes what it was
+    // before the first of the writes queued since the last call (saved once they
+    // have run when it was saved before; a change the user made in the document
+    // itself still counts).
     void wdfQueueSaved();
     // Enters the document's gate and leaves it: the queued writes have reached
     // the document, or the engine that did not take them within the bound has
@@ -234,6 +243,10 @@ public:
     // Saves under SavePath (made to carry wdfFileExt), or overwrites when it is
     // the current path; true on success. Shows no message.
     bool wdfWordFileSave(const QString &SavePath);
+    // Exports the document as shown into a PDF file under SavePath (made to
+    // carry ".pdf"); true on success. The document keeps its path, its saved
+    // state and its overwrite button. Shows no message.
+    bool wdfWordFileExportPdf(const QString &SavePath);
     virtual void btnOverWriteClick(QObject *Sender);
     // A deriving form that offers a name of its own re-declares this, sets the
     // name with setSaveDialogFileName and then calls this one.
@@ -429,6 +442,8 @@ private:
     QList<TSpeedButton *> ToolButtonOrder() const;
     TSpeedButton *MakeButton(const QString &caption, const QString &hint, const QString &icon);
     KeyRouting *m_keyRouting = nullptr;
+    // The form's focused widget while an engine dialog keeps the form disabled.
+    QPointer<QWidget> m_focusBeforeEngineDialog;
     bool m_created = false;
     // Counts the documents opened; the zoom buttons were last reset for the one
     // numbered m_zoomButtonsFor (0: none).
@@ -485,6 +500,14 @@ private:
                                                   const QString &path);
 
 private:
+    // The folder the save dialog opens in (qvVaziVuSave.cpp).
+    QString SaveDialogFolder() const;
+    QString m_lastSaveFolder; // of the last save or export that succeeded
+
+    // The document's saved state from before a change's queued writes.
+    struct SavedThroughWrites;
+    void NoteSavedBeforeWrites();
+    std::shared_ptr<SavedThroughWrites> m_savedThroughWrites;
     std::unique_ptr<TextBoxQueue> m_textBoxQueue;
     // The worker's own handle on the open document (and so its own shapes and
     // texts), made for the document numbered m_workerDocFor.

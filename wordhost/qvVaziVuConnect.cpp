@@ -1,5 +1,6 @@
 // Starting the engine, docking its main window, ending the connection.
 #include "qvVaziVu.h"
+#include "KeyRouting.h"
 #include "platform/WindowDocking.h"
 #include "platform/WindowFocus.h"
 
@@ -106,6 +107,7 @@ void TqvWordFormEx::wdfSetFocusWord()
     if (!FwdfFileOpened)
         return;
     const auto gate = EnterDocument();
+    m_keyRouting->keysToEngine();
     platform::setForegroundWindow(FwdfWordHandle);
     FwdfWordApp->Activate();
 }

@@ -1,5 +1,6 @@
 // The keyboard watch, the engine's dialogs, and the shortcuts of the form.
 #include "qvVaziVu.h"
+#include "KeyRouting.h"
 #include "HookKeys.h"
 #include "HostLog.h"
 #include "platform/KeyGrabs.h"
@@ -93,7 +94,10 @@ void TqvWordFormEx::WMHookKey(const KeyCombo &key)
         break;
     case HookAction::Save:
         if (FwdfFileOpened) {
-            if (!FwdfFileFullPath.isEmpty()) {
+            // Only a file the form may write back is overwritten; any other
+            // document (one made from a template, one beside the program) is
+            // saved under a name.
+            if (!FwdfFileFullPath.isEmpty() && IsOverwritable) {
                 if (usable(btnOverWrite))
                     RunToolAction([this] { btnOverWriteClick(nullptr); });
             } else if (usable(btnFileSave)) {
@@ -137,6 +141,7 @@ void TqvWordFormEx::OnEngineDialogs(bool open, HWND window)
     if (open) {
         WordDialogWnd = window ? window : WordDialogWnd;
         if (!WordDialogShown) {
+            m_focusBeforeEngineDialog = focusWidget();
             wdfStopHook(true);
             setEnabled(false);
         }
@@ -145,6 +150,12 @@ void TqvWordFormEx::OnEngineDialogs(bool open, HWND window)
         WordDialogShown = false;
         WordDialogWnd = 0;
         setEnabled(true);
+        // Disabling the form took the caret out of its field; it comes back as
+        // it does on activation, and the keys follow whoever owns it.
+        if (m_focusBeforeEngineDialog && focusWidget() != m_focusBeforeEngineDialog)
+            m_focusBeforeEngineDialog->setFocus(Qt::ActiveWindowFocusReason);
+        m_focusBeforeEngineDialog = nullptr;
+        m_keyRouting->restore();
         wdfStartHook();
     }
 }

@@ -1,10 +1,10 @@
 // Showing, activation, resizing and closing of the host form.
 #include "qvVaziVu.h"
 #include "HostLog.h"
+#include "KeyRouting.h"
 #include "Messages.h"
 #include "engine/EngineError.h"
 #include "platform/WindowDocking.h"
-#include "platform/WindowFocus.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -68,14 +68,10 @@ void TqvWordFormEx::FormActivate(QObject *)
 {
     if (FwdfWordHandle == 0)
         return;
-    // The keys go where the caret is: to the field that shows it, else to the
-    // engine, whatever activated the form (the window manager, a click on the
-    // title bar, the program itself).
-    QWidget *fw = focusWidget();
-    if (fw && PanelRight->isAncestorOf(fw))
-        KeepKeysInPanelRight();
-    else
-        platform::setForegroundWindow(FwdfWordHandle);
+    // The keys go where the caret is: to the field that shows it, or to the
+    // engine once the user clicked into it, whatever activated the form (the
+    // window manager, a click on the title bar, the program itself).
+    m_keyRouting->restore();
 }
 
 bool TqvWordFormEx::eventFilter(QObject *watched, QEvent *e)

@@ -164,7 +164,9 @@ QString TqvWordFormEx::OpenDocument(const QString &OPenFilePath, bool IsTemplete
         result = FwdfFileFullPath;
         wdfStartHook();
         const bool opened = FwdfWordApp->Documents().Count() > 0;
-        IsOverwritable = !isTemplate;
+        // A document beside the program is the program's own, never the user's
+        // file to write back.
+        IsOverwritable = !isTemplate && !LiesInProgramFolder(P);
         ++m_documentSerial;
         SetFormState(TFormState::Opening, opened);
         counted = FwdfFileOpened;
@@ -251,6 +253,9 @@ bool TqvWordFormEx::CheckFileOpenable(const QString &Path, QString *Refusal)
         return refuse(MsgNoReadPermission.arg(QFileInfo(Path).fileName()));
     if (platform::isReadOnlyFile(Path))
         return true;
+    // An engine of ours still ending in the background holds it no longer: it
+    // is ended now, its lock file with it.
+    engine::TWordApplication::ReleaseFromEndingEngines(Path);
     // In use: another engine holds its lock file on it, or another program holds
     // a lock on the file itself.
     if (!platform::trialOpen(Path) || engine::LockFile::heldByLiveOwner(Path, FwdfWordApp ? FwdfWordApp->ProfileDir() : QString()))
@@ -277,11 +282,11 @@ bool TqvWordFormEx::wdfCheckNoFileSaved()
 void TqvWordFormEx::btnFileOpenClick(QObject *Sender)
 {
     if (wdfCheckNoFileSaved()) {
-        if (OpenDialog1->nameFilters().isEmpty() || OpenDialog1->nameFilters() == QStringList{QStringLiteral("All Files (*)")}) {
+        // The dialog starts without filters (see BuildControls): none set means
+        // empty, in every UI language.
+        if (OpenDialog1->nameFilters().isEmpty()) {
             if (FwdfWordVersionNo >= 12)
-                OpenDialog1->setNameFilters({QStringLiteral("ワード文書 (*.doc *.docx)"),
-                                             QStringLiteral("ワード文書 (*.doc)"),
-                                             QStringLiteral("ワード文書 (*.docx)")});
+                OpenDialog1->setNameFilters({QStringLiteral("ワード文書 (*.doc *.docx)"), QStringLiteral("すべてのファイル (*)")});
             else
                 OpenDialog1->setNameFilters({QStringLiteral("ワード文書 (*.doc)")});
         }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -20,6 +21,21 @@ namespace {
 const QString MsgSaveFailed = QStringLiteral("保存に失敗しました．　　");
 const QString CaptionInfo = QStringLiteral("情報");
 const char *const DialogFileName = "FileName";
+const QString DocFilter = QStringLiteral("ワード文書 (*.doc)");
+const QString DocxFilter = QStringLiteral("ワード文書 (*.docx)");
+const QString PdfFilter = QStringLiteral("PDF (*.pdf)");
+
+bool isPdfPath(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+}
+
+// Where the user keeps documents: the desktop's documents folder, else home.
+QString documentsFolder()
+{
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !docs.isEmpty() && QFileInfo(docs).isDir() ? docs : QDir::homePath();
+}
 
 engine::EngineError cannotOverwrite(const QString &path, const QString &reason)
 {
@@ -97,6 +113,9 @@ void TqvWordFormEx::btnOverWriteClick(QObject *Sender)
         return;
     const auto gate = EnterDocument();
     const QString DocPath = FwdfFileFullPath;
+    // The shipped documents stay as shipped; the button is off for them.
+    if (LiesInProgramFolder(DocPath))
+        throw cannotOverwrite(DocPath, QStringLiteral("プログラムのフォルダにある文書です．"));
     {
         setUpdatesEnabled(false);
         const auto unlock = qScopeGuard([this] {
@@ -111,27 +130,44 @@ void TqvWordFormEx::btnOverWriteClick(QObject *Sender)
         FwdfWordApp->Activate();
 }
 
+QString TqvWordFormEx::SaveDialogFolder() const
+{
+    // A name that carries its folder (the last save's, or a deriving form's).
+    if (SaveDialogFileName().contains(QLatin1Char('/')))
+        return QFileInfo(SaveDialogFileName()).absolutePath();
+    if (!m_lastSaveFolder.isEmpty())
+        return m_lastSaveFolder;
+    // The document's own folder when it is the user's file: not one made from a
+    // template (it has no folder yet), not one shipped beside the program.
+    if (FwdfFileFullPath.contains(QLatin1Char('/')) && !LiesInProgramFolder(FwdfFileFullPath))
+        return QFileInfo(FwdfFileFullPath).absolutePath();
+    return documentsFolder();
+}
+
 void TqvWordFormEx::btnFileSaveClick(QObject *Sender)
 {
     if (!FwdfFileOpened)
         return;
     if (SaveDialogFileName().isEmpty())
         setSaveDialogFileName(QFileInfo(FwdfFileFullPath).fileName());
-    const QStringList unset{QStringLiteral("All Files (*)")};
-    if (SaveDialog1->nameFilters().isEmpty() || SaveDialog1->nameFilters() == unset) {
+    // The dialog starts without filters (see BuildControls): none set means
+    // empty, in every UI language.
+    if (SaveDialog1->nameFilters().isEmpty()) {
         if (FwdfWordVersionNo < 12) {
-            SaveDialog1->setNameFilters({QStringLiteral("ワード文書 (*.doc)")});
+            SaveDialog1->setNameFilters({DocFilter});
             SaveDialog1->setDefaultSuffix(QStringLiteral("doc"));
         } else {
-            const QStringList filters{QStringLiteral("ワード文書 (*.doc)"), QStringLiteral("ワード文書 (*.docx)")};
-            SaveDialog1->setNameFilters(filters);
-            const QString ext = QFileInfo(FwdfFileFullPath).suffix().toUpper();
-            if (ext == QLatin1String("DOC")) {
+            SaveDialog1->setNameFilters({DocFilter, DocxFilter, PdfFilter});
+            // The document's own Word type, else the one saves are made to carry.
+            QString ext = QFileInfo(FwdfFileFullPath).suffix().toLower();
+            if (ext != QLatin1String("doc") && ext != QLatin1String("docx"))
+                ext = FwdfFileExt.toLower();
+            if (ext == QLatin1String("doc")) {
                 SaveDialog1->setDefaultSuffix(QStringLiteral("doc"));
-                SaveDialog1->selectNameFilter(filters[0]);
-            } else if (ext == QLatin1String("DOCX")) {
+                SaveDialog1->selectNameFilter(DocFilter);
+            } else if (ext == QLatin1String("docx")) {
                 SaveDialog1->setDefaultSuffix(QStringLiteral("docx"));
-                SaveDialog1->selectNameFilter(filters[1]);
+                SaveDialog1->selectNameFilter(DocxFilter);
             }
         }
     }
@@ -139,16 +175,14 @@ void TqvWordFormEx::btnFileSaveClick(QObject *Sender)
     {
         // The hooks run again however the dialog or the save ends.
         const auto restartHooks = qScopeGuard([this] { wdfStartHook(); });
-        // The dialog opens where the name points, else on the current file's folder.
-        const QFileInfo name(SaveDialogFileName());
-        const QString folder = SaveDialogFileName().contains(QLatin1Char('/')) ? name.absolutePath()
-            : FwdfFileFullPath.contains(QLatin1Char('/'))                     ? QFileInfo(FwdfFileFullPath).absolutePath()
-                                                                               : QDir::homePath();
-        SaveDialog1->setDirectory(folder);
-        SaveDialog1->selectFile(name.fileName());
+        SaveDialog1->setDirectory(SaveDialogFolder());
+        SaveDialog1->selectFile(QFileInfo(SaveDialogFileName()).fileName());
         if (SaveDialog1->exec() == QDialog::Accepted && !SaveDialog1->selectedFiles().isEmpty()) {
             setSaveDialogFileName(SaveDialog1->selectedFiles().constFirst());
-            if (!wdfWordFileSave(SaveDialogFileName())) {
+            const bool ok = isPdfPath(SaveDialogFileName()) && FwdfWordVersionNo >= 12
+                ? wdfWordFileExportPdf(SaveDialogFileName())
+                : wdfWordFileSave(SaveDialogFileName());
+            if (!ok) {
                 wdfNotice(this, MsgSaveFailed, CaptionInfo);
                 RepaintWordWindow();
             }
@@ -158,6 +192,26 @@ void TqvWordFormEx::btnFileSaveClick(QObject *Sender)
     }
     if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused)
         FwdfWordApp->Activate();
+}
+
+bool TqvWordFormEx::wdfWordFileExportPdf(const QString &SavePath)
+{
+    const auto gate = EnterDocument();
+    if (!FwdfFileOpened || SavePath.isEmpty())
+        return false;
+    const QString Target = SaveTargetPath(SavePath, QStringLiteral("pdf"));
+    if (LiesInProgramFolder(Target)) {
+        qCWarning(lcHost) << "no export into the program's folder:" << Target;
+        return false;
+    }
+    try {
+        FwdfWordDoc->document().ExportAsFixedFormat(Target, engine::Word::wdExportFormatPDF);
+    } catch (const std::exception &e) {
+        qCWarning(lcHost) << "exporting" << Target << "failed:" << MessageOf(e);
+        return false;
+    }
+    m_lastSaveFolder = QFileInfo(Target).absolutePath();
+    return true;
 }
 
 bool TqvWordFormEx::wdfWordFileSave(const QString &SavePath)
@@ -188,10 +242,14 @@ bool TqvWordFormEx::wdfWordFileSave(const QString &SavePath)
         }
         setUpdatesEnabled(false);
         try {
+            // Not a user's place: a save there could replace a shipped document.
+            if (LiesInProgramFolder(Target))
+                throw engine::EngineError(QStringLiteral("プログラムのフォルダには保存できません．"));
             Doc.SaveAs(Target);
             FwdfWordDoc->setSaved(true);
             FwdfFileFullPath = Doc.FullName();
             setWindowTitle(QFileInfo(Doc.Name()).completeBaseName());
+            m_lastSaveFolder = QFileInfo(FwdfFileFullPath).absolutePath();
             Result = true;
         } catch (const std::exception &e) {
             // The caller tells the user: the method's result is the report.

@@ -2,6 +2,7 @@
 #include "../WordDocument.h"
 #include "UnoSession.h"
 
+#include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 
 namespace engine {
@@ -22,8 +23,10 @@ struct Word::Document::Impl {
 namespace uno {
 Word::Document makeDocument(const std::shared_ptr<UnoSession> &s, const Reference<css::frame::XModel> &m);
 // Stores the document at path in the filter given; attach: the document then
-// belongs to that file (Word's SaveAs), else a copy is written.
-void storeDocument(const Word::Document::Impl &doc, const QString &path, const QString &filterName, bool attach);
+// belongs to that file (Word's SaveAs), else a copy is written. filterData
+// goes to the filter as its options.
+void storeDocument(const Word::Document::Impl &doc, const QString &path, const QString &filterName, bool attach,
+                   const Sequence<css::beans::PropertyValue> &filterData = {});
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include "DocumentLoad.h"
 #include "NetworkCut.h"
 
+#include <QUrl>
 #include <com/sun/star/awt/Rectangle.hpp>
 #include <com/sun/star/awt/SystemDependentXWindow.hpp>
 #include <com/sun/star/awt/Toolkit.hpp>
@@ -254,11 +255,12 @@ void UnoSession::endDialogs()
     }
 }
 
-void UnoSession::quit(int boundMs)
+QStringList UnoSession::quit(int boundMs)
 {
+    QStringList held;
     if (m_process.pid() <= 0) {
         m_process.kill();
-        return;
+        return held;
     }
     // A hung engine must not hold us: past the bound it is killed, which also
     // releases any call below that is still waiting for it.
@@ -272,9 +274,15 @@ void UnoSession::quit(int boundMs)
                 closeInFrame(*this, a.model);
             Reference<container::XEnumeration> e = m_desktop->getComponents()->createEnumeration();
             while (e->hasMoreElements()) {
-                Reference<util::XModifiable> m(e->nextElement(), UNO_QUERY);
+                const Any component = e->nextElement();
+                Reference<util::XModifiable> m(component, UNO_QUERY);
                 if (m.is())
                     m->setModified(false);
+                // Their lock files go with them, also when the engine has to be
+                // killed below.
+                Reference<frame::XModel> model(component, UNO_QUERY);
+                if (model.is() && !model->getURL().isEmpty())
+                    held << QUrl(toQ(model->getURL())).toLocalFile();
             }
             m_desktop->terminate();
         }
@@ -290,6 +298,8 @@ void UnoSession::quit(int boundMs)
     m_process.waitForExit(left);
     disarm();
     m_process.kill();
+    held.removeAll(QString());
+    return held;
 }
 
 } // namespace engine::uno

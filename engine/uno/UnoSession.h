@@ -36,8 +36,9 @@ public:
     // Sends the process the kill signal without waiting for it (any thread).
     void abort();
     // Ends the engine: open dialogs cancelled, changes discarded, terminate asked
-    // for; a process that does not end within the bound is killed.
-    void quit(int boundMs = 8000);
+    // for; a process that does not end within the bound is killed. Returns the
+    // local paths of the documents it still held, as far as it could tell.
+    QStringList quit(int boundMs = 8000);
     bool alive();
     // Whether the engine still answers a call (one round trip).
     bool responds();

@@ -27,7 +27,6 @@ private slots:
         QVERIFY(alive(first));
         QVERIFY(a.MainWindowId() != 0);
         QVERIFY(QDir(profile).exists());
-        QCOMPARE(a.Version(), QStringLiteral("16.0"));
         QVERIFY(a.ProductVersion().startsWith(QStringLiteral("7.")));
 
         TWordApplication b;

@@ -4,6 +4,7 @@
 #include "HostileFixtures.h"
 #include "ModalAnswerer.h"
 #include "TestForm.h"
+#include "XKeys.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -21,20 +22,10 @@ constexpr int LoadBoundMs = 20000;
 constexpr int EngineStartMs = 15000;
 const QString Opens = QStringLiteral("<opens>");
 
-// An address no packet reaches: a fetch of it would wait until the bound.
-const QString Unreachable = QStringLiteral("http://10.255.255.1/x");
-
 QList<bool> documentButtons(TestForm &f)
 {
     return {f.btnPrint->isEnabled(), f.btnOverWrite->isEnabled(), f.btnFileSave->isEnabled(),
             f.btnZoomDown->isEnabled(), f.btnFileOpen->isEnabled()};
-}
-
-void clickOn(QWidget *w)
-{
-    const QPoint c = w->mapToGlobal(w->rect().center());
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(c.x()), QString::number(c.y()),
-                                                  QStringLiteral("click"), QStringLiteral("1")});
 }
 
 // Counts the paint events a widget receives.
@@ -52,6 +43,10 @@ class HostFormHostile : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
     QTcpServer m_listener;
+    // Takes connections and never answers: a fetch of it would wait until the
+    // bound. It lies on loopback, so nothing leaves the machine even when the
+    // engine's own network cut fails.
+    QTcpServer m_silent;
     int m_fetches = 0;
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -59,6 +54,7 @@ class HostFormHostile : public QObject {
     {
         return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_listener.serverPort()).arg(what);
     }
+    QString silentUrl() const { return QStringLiteral("http://127.0.0.1:%1/x").arg(m_silent.serverPort()); }
 
     // Closes the form as a user does and checks that nothing of the engine is left.
     void closeAndCheckNothingLeft(TestForm &f, int boundMs)
@@ -70,8 +66,8 @@ class HostFormHostile : public QObject {
         QVERIFY(waitUntil([&] { return !closed.isEmpty(); }, boundMs));
         QVERIFY2(t.elapsed() < boundMs, qPrintable(QString::number(t.elapsed())));
         QVERIFY(!f.isVisible());
-        QVERIFY(waitUntil([] { return enginePids().isEmpty(); }, 5000));
-        QCOMPARE(engineProfileCount(), 0);
+        // The engine ends in the background within its bound, its profile with it.
+        QVERIFY(waitUntil([] { return enginePids().isEmpty() && engineProfileCount() == 0; }, 15000));
     }
 
 private slots:
@@ -86,12 +82,17 @@ private slots:
             ++m_fetches;
             delete m_listener.nextPendingConnection();
         });
+        QVERIFY(m_silent.listen(QHostAddress::LocalHost));
+        connect(&m_silent, &QTcpServer::newConnection, this, [this] {
+            ++m_fetches;
+            m_silent.nextPendingConnection(); // kept open, unanswered, until the server goes
+        });
 
         const QString plain = testData(QStringLiteral("plain.doc"));
         const qint64 size = QFileInfo(plain).size();
         hostile::writeUndefinedEntityDocx(path(QStringLiteral("undefined-entity.docx")));
         hostile::writeExternalEntityDocx(path(QStringLiteral("external-entity.docx")),
-                                         {listenerUrl(QStringLiteral("entity.xml")), Unreachable});
+                                         {listenerUrl(QStringLiteral("entity.xml")), silentUrl()});
         hostile::writeRemoteImageDocx(path(QStringLiteral("remote-image.docx")), listenerUrl(QStringLiteral("picture.png")));
         for (const qint64 at : {qint64(512), qint64(4096), size * 3 / 4})
             hostile::writeTruncated(plain, path(QStringLiteral("cut-%1.doc").arg(at)), at);

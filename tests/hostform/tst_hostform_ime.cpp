@@ -4,6 +4,7 @@
 // daemon with its X input-method bridge, the kana-kanji engine in hiragana
 // mode) under a window manager; keys through XTEST.
 #include "TestForm.h"
+#include "XKeys.h"
 #include "XWindows.h"
 #include "engine/WordApplication.h"
 #include "platform/WindowFocus.h"
@@ -17,21 +18,6 @@ using namespace testsupport;
 using namespace wordhost;
 
 namespace {
-
-void xdotool(const QStringList &args)
-{
-    QProcess::execute(QStringLiteral("xdotool"), args);
-}
-
-void typeKeys(const QString &text)
-{
-    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"), text});
-}
-
-void key(const QString &combo)
-{
-    xdotool({QStringLiteral("key"), combo});
-}
 
 QString bodyText(TestForm &f)
 {
@@ -168,9 +154,7 @@ private slots:
         QVERIFY(f.showAndWait());
         QVERIFY(f.FwdfFileOpened);
         QVERIFY(KeyboardHookHandle != 0); // the key watch is on while composing
-        const QPoint c = f.PanelLeft->mapToGlobal(f.PanelLeft->rect().center());
-        xdotool({QStringLiteral("mousemove"), QString::number(c.x()), QString::number(c.y()), QStringLiteral("click"),
-                 QStringLiteral("1")});
+        clickAtScreen(f.PanelLeft->mapToGlobal(f.PanelLeft->rect().center()));
         QVERIFY(waitUntil([&] { return platform::focusedWindow() == f.wdfWordHandle(); }, 5000));
         const QString before = bodyText(f);
 
@@ -178,20 +162,24 @@ private slots:
         // Enter of a commit adds no paragraph of its own.
         struct Step {
             QString keys;
+            QString composing; // the kana shown while composing
             bool convert;
             QString expected;
         };
         const QList<Step> steps{
-            {QStringLiteral("kana"), false, QStringLiteral("かな") + before},
-            {QStringLiteral("nihon"), true, QStringLiteral("かな日本") + before},
+            {QStringLiteral("kana"), QStringLiteral("かな"), false, QStringLiteral("かな") + before},
+            {QStringLiteral("nihon"), QStringLiteral("かなにほ"), true, QStringLiteral("かな日本") + before},
         };
         for (const Step &s : steps) {
-            typeKeys(s.keys);
+            typeText(s.keys, 80);
+            // The composition is part of the engine's text while it shows. The
+            // input method takes the conversion and the commit after it in order;
+            // its first conversion may be slow (its dictionary loads).
+            QVERIFY2(waitUntil([&] { return bodyText(f).startsWith(s.composing); }, 5000), qPrintable(bodyText(f)));
             if (s.convert)
-                key(QStringLiteral("space"));
-            QTest::qWait(300);
-            key(QStringLiteral("Return"));
-            QVERIFY2(waitUntil([&] { return bodyText(f) == s.expected; }, 5000),
+                pressKeys({QStringLiteral("space")});
+            pressKeys({QStringLiteral("Return")});
+            QVERIFY2(waitUntil([&] { return bodyText(f) == s.expected; }, 20000),
                      qPrintable(bodyText(f)));
         }
         QVERIFY(!f.wdfWordDoc()->Saved());

@@ -4,6 +4,7 @@
 // Real key events through XTEST, under a window manager.
 #include "ModalAnswerer.h"
 #include "TestForm.h"
+#include "XKeys.h"
 #include "engine/WordApplication.h"
 #include "engine/WordShapes.h"
 #include "platform/WindowFocus.h"
@@ -32,23 +33,16 @@ public:
     void btnHelpClick(QObject *) override { ran << QStringLiteral("help"); }
 };
 
-void xdotool(const QStringList &args)
-{
-    QProcess::execute(QStringLiteral("xdotool"), args);
-}
-
+// A key the form keeps from its engine: it comes to this program.
 void key(const QString &combo)
 {
-    xdotool({QStringLiteral("key"), combo});
-    QTest::qWait(400);
+    QVERIFY2(pressKeysHere({combo}), qPrintable(combo));
 }
 
-void clickInto(QWidget *w)
+// A click into the form's docked engine, which takes the keyboard.
+void clickIntoEngine(TestForm &f)
 {
-    const QPoint c = w->mapToGlobal(w->rect().center());
-    xdotool({QStringLiteral("mousemove"), QString::number(c.x()), QString::number(c.y()), QStringLiteral("click"),
-             QStringLiteral("1")});
-    QTest::qWait(400);
+    QVERIFY(clickInto(f.wdfWordHandle(), f.PanelLeft->mapToGlobal(f.PanelLeft->rect().center())));
 }
 
 QString bodyText(TestForm &f)
@@ -105,7 +99,7 @@ private slots:
         QVERIFY(f.showAndWait());
         QVERIFY(f.FwdfFileOpened);
         QVERIFY(KeyboardHookHandle != 0);
-        clickInto(f.PanelLeft);
+        clickIntoEngine(f);
         const QString before = bodyText(f);
 
         struct Case {
@@ -140,37 +134,37 @@ private slots:
 
         // Ordinary typing still reaches the engine.
         QCOMPARE(platform::focusedWindow(), f.wdfWordHandle());
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("abc")});
-        key(QStringLiteral("Return"));
+        typeText(QStringLiteral("abc"));
+        pressKeys({QStringLiteral("Return")});
         QVERIFY2(waitUntil([&] { return bodyText(f).startsWith(QStringLiteral("abc\r"), Qt::CaseInsensitive); }, 5000), qPrintable(bodyText(f)));
 
         // Alt+F4 closes the form through its question: Cancel keeps it.
         {
             ModalAnswerer answer([](int, const SeenDialog &) { return QStringLiteral("キャンセル"); });
-            key(QStringLiteral("alt+F4"));
+            pressKeys({QStringLiteral("alt+F4")});
             QVERIFY(waitUntil([&] { return !answer.seen.isEmpty(); }, 3000));
         }
         QVERIFY(f.isVisible());
         // Alt+X closes it as well, the engine seeing the key too.
         {
-            clickInto(f.PanelLeft);
+            clickIntoEngine(f);
             ModalAnswerer answer([](int, const SeenDialog &) { return QStringLiteral("OK"); });
-            key(QStringLiteral("alt+x"));
+            pressKeys({QStringLiteral("alt+x")});
             QVERIFY(waitUntil([&] { return !f.isVisible(); }, 5000));
             QCOMPARE(answer.seen.size(), 1);
         }
         QCOMPARE(KeyboardHookHandle, std::uint64_t(0));
     }
 
-    void aDocumentFromATemplateIsNotOverwritten()
+    void aDocumentFromATemplateIsSavedUnderAName()
     {
         KeysForm f;
         f.setWdfFileFullPath(copyOf(QStringLiteral("ひな形.DOT")));
         QVERIFY(f.showAndWait());
         QVERIFY(!f.btnOverWrite->isEnabled());
-        clickInto(f.PanelLeft);
+        clickIntoEngine(f);
         key(QStringLiteral("ctrl+s"));
-        QVERIFY(f.ran.isEmpty());
+        QCOMPARE(f.ran, QStringList{QStringLiteral("save")});
         QVERIFY(f.close());
     }
 
@@ -182,20 +176,22 @@ private slots:
         QProcess sink;
         sink.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--key-sink")});
         QVERIFY(sink.waitForStarted());
-        QVERIFY(waitUntil([] {
-            return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
-                                                                 QStringLiteral("^key-sink$")}) == 0;
+        std::uint64_t sinkWindow = 0;
+        QVERIFY(waitUntil([&] {
+            return (sinkWindow = xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^key-sink$")})
+                                     .section(QLatin1Char('\n'), 0, 0)
+                                     .toULongLong()) != 0;
         }, 10000));
-        xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^key-sink$"),
-                 QStringLiteral("windowactivate"), QStringLiteral("--sync")});
-        QTest::qWait(500);
-        for (const QString &combo : {QStringLiteral("ctrl+s"), QStringLiteral("ctrl+o"), QStringLiteral("F12")})
-            key(combo);
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(sinkWindow)});
+        QVERIFY(waitUntil([&] { return focusWithin(sinkWindow); }, 5000));
+        pressKeys({QStringLiteral("ctrl+s"), QStringLiteral("ctrl+o"), QStringLiteral("F12")});
+        QString got;
+        QVERIFY2(waitUntil([&] {
+            got += QString::fromUtf8(sink.readAllStandardOutput());
+            return got.contains(QStringLiteral("Ctrl+S")) && got.contains(QStringLiteral("Ctrl+O")) && got.contains(QStringLiteral("F12"));
+        }, 5000), qPrintable(got));
         sink.kill();
         sink.waitForFinished();
-        const QString got = QString::fromUtf8(sink.readAllStandardOutput());
-        QVERIFY2(got.contains(QStringLiteral("Ctrl+S")) && got.contains(QStringLiteral("Ctrl+O")) && got.contains(QStringLiteral("F12")),
-                 qPrintable(got));
         QVERIFY(f.ran.isEmpty());
         QVERIFY(f.close());
     }
@@ -213,8 +209,9 @@ private slots:
             elsewhere.Connect();
             elsewhere.Documents().Add();
             elsewhere.RunCommand(QStringLiteral(".uno:FontDialog"));
-            QTest::qWait(3000);
-            QVERIFY(f.isEnabled());
+            QVERIFY(waitUntil([&] { return elsewhere.AnyDialogShown(); }, 10000));
+            // Our own engine's dialog disables the form well within this (below).
+            QVERIFY(!waitUntil([&] { return !f.isEnabled(); }, 2000));
             elsewhere.Quit();
         }
 
@@ -225,7 +222,7 @@ private slots:
         QVERIFY(MouseHookHandle == 0);
         // The user closes the dialog, which has the keyboard.
         QVERIFY(waitUntil([] { return platform::focusedWindow() == WordDialogWnd; }, 5000));
-        key(QStringLiteral("Escape"));
+        pressKeys({QStringLiteral("Escape")});
         QVERIFY(waitUntil([&] { return f.isEnabled(); }, 5000));
         QVERIFY(!WordDialogShown);
         QVERIFY(MouseHookHandle != 0 && KeyboardHookHandle != 0);
@@ -241,7 +238,7 @@ private slots:
         second.setWdfFileFullPath(copyOf(QStringLiteral("second.doc")));
         QVERIFY(second.showAndWait());
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(first.winId())});
-        clickInto(first.PanelLeft);
+        clickIntoEngine(first);
         key(QStringLiteral("ctrl+o"));
         QVERIFY(first.ran.isEmpty());
         QCOMPARE(second.ran, QStringList{QStringLiteral("open")});

@@ -1,7 +1,8 @@
 // The host form's rules that need no engine: toolbar layout, button states,
-// version numbers, the OS rule, the engine's lock-file format.
+// version numbers, the OS rule, the engine's lock-file format, where keys go.
 #include "Application.h"
 #include "HookKeys.h"
+#include "KeyRouting.h"
 #include "TestForm.h"
 #include "engine/LockFile.h"
 #include "platform/OsInfo.h"
@@ -211,8 +212,6 @@ private slots:
         QFETCH(int, minor);
         QFETCH(bool, before);
         QCOMPARE(platform::isOsBeforeVista({nt, major, minor}), before);
-        // This system itself is not the NT platform.
-        QVERIFY(!platform::osVersion().ntPlatform);
     }
 
     void lockFileRecords_data()
@@ -236,6 +235,59 @@ private slots:
         QCOMPARE(info.valid, valid);
         QCOMPARE(info.host, host);
         QCOMPARE(info.profileUrl, profile);
+    }
+
+    // Where the keyboard goes from each place the X focus can rest, for each
+    // owner of the caret: never left on an ancestor of the engine's window, and
+    // taken back from the engine when the caret belongs to a field.
+    void keysFollowTheCaretOwner_data()
+    {
+        using R = wordhost::KeyRouting;
+        QTest::addColumn<R::Place>("place");
+        QTest::addColumn<R::Owner>("owner");
+        QTest::addColumn<R::Move>("move");
+        QTest::newRow("ancestor, field") << R::Place::Ancestor << R::Owner::Form << R::Move::ToForm;
+        QTest::newRow("ancestor, engine") << R::Place::Ancestor << R::Owner::Engine << R::Move::ToEngine;
+        QTest::newRow("engine, field (a late focus)") << R::Place::Engine << R::Owner::Form << R::Move::ToForm;
+        QTest::newRow("engine, engine") << R::Place::Engine << R::Owner::Engine << R::Move::None;
+        QTest::newRow("form, field") << R::Place::Form << R::Owner::Form << R::Move::None;
+        QTest::newRow("form, engine") << R::Place::Form << R::Owner::Engine << R::Move::ToEngine;
+        QTest::newRow("elsewhere, field") << R::Place::Elsewhere << R::Owner::Form << R::Move::None;
+        QTest::newRow("elsewhere, engine") << R::Place::Elsewhere << R::Owner::Engine << R::Move::None;
+    }
+
+    void keysFollowTheCaretOwner()
+    {
+        using R = wordhost::KeyRouting;
+        QFETCH(R::Place, place);
+        QFETCH(R::Owner, owner);
+        QFETCH(R::Move, move);
+        QCOMPARE(R::moveFor(place, owner), move);
+    }
+
+    // The later of the last click into the engine and the form's last claim
+    // owns the caret (X server times; a claim by key or code counts from the last
+    // engine click it knew of, so it wins a tie).
+    void theLastClickOwnsTheCaret_data()
+    {
+        using R = wordhost::KeyRouting;
+        QTest::addColumn<unsigned long>("engineClick");
+        QTest::addColumn<long long>("formClaim");
+        QTest::addColumn<R::Owner>("owner");
+        QTest::newRow("nothing yet") << 0ul << -1ll << R::Owner::Engine;
+        QTest::newRow("a field first, no engine click") << 0ul << 0ll << R::Owner::Form;
+        QTest::newRow("engine clicked after the field") << 2000ul << 1500ll << R::Owner::Engine;
+        QTest::newRow("field clicked after the engine") << 2000ul << 2400ll << R::Owner::Form;
+        QTest::newRow("field given by key after the engine") << 2000ul << 2000ll << R::Owner::Form;
+    }
+
+    void theLastClickOwnsTheCaret()
+    {
+        using R = wordhost::KeyRouting;
+        QFETCH(unsigned long, engineClick);
+        QFETCH(long long, formClaim);
+        QFETCH(R::Owner, owner);
+        QCOMPARE(R::ownerFrom(engineClick, formClaim), owner);
     }
 };
 

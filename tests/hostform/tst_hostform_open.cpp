@@ -1,7 +1,9 @@
 // The host form on the real engine: docking, a fresh engine per open, button
 // states, the close question, the checks before an open, bad files.
+#include "Application.h"
 #include "ModalAnswerer.h"
 #include "TestForm.h"
+#include "XKeys.h"
 #include "XEventLog.h"
 #include "engine/LockFile.h"
 #include "engine/WordApplication.h"
@@ -9,12 +11,16 @@
 
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <csignal>
 
 using namespace testsupport;
 
 namespace {
+// An engine the form is done with ends in the background within this (its
+// bound and a margin for a loaded machine).
+constexpr int EndBoundMs = 15000;
 const QString MsgNotSaved = QStringLiteral("現在の文書は変更されています．変更を破棄してよろしいですか．　　");
 const QString MsgSamePath = QStringLiteral("現在と同名の文書です．置換えてよろしいですか．　　");
 const QString MsgInUse = QStringLiteral("この文書は他の方が使用中です．使用できません．　　");
@@ -30,12 +36,9 @@ QByteArray readAll(const QString &path)
 // Types into the docked engine window with real key events.
 void typeIntoEngine(TestForm &f, const QString &text)
 {
-    const QPoint c = f.PanelLeft->mapToGlobal(f.PanelLeft->rect().center());
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(c.x()), QString::number(c.y()),
-                                                  QStringLiteral("click"), QStringLiteral("1")});
-    QTest::qWait(300);
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
-    QTest::qWait(500);
+    QVERIFY(clickInto(f.wdfWordHandle(), f.PanelLeft->mapToGlobal(f.PanelLeft->rect().center())));
+    typeText(text);
+    QVERIFY(waitUntil([&] { return f.wdfWordDoc()->document().Content().Text().contains(text); }, 5000));
 }
 
 QList<bool> documentButtons(TestForm &f)
@@ -61,6 +64,9 @@ class HostFormOpen : public QObject {
     }
 
 private slots:
+    // As the programs run: in Japanese, with the toolkit's own texts too.
+    void initTestCase() { wordhost::TApplication::LoadJapaneseTexts(qApp); }
+
     void cleanup()
     {
         engine::TWordApplication::setReportedVersion(QStringLiteral("16.0"));
@@ -94,9 +100,8 @@ private slots:
                 const pid_t before = enginePids().value(0);
                 QCOMPARE(f.wdfWordFileOpen(copyOf(QStringLiteral("plain.doc"), QStringLiteral("other%1.doc").arg(i)), false),
                          m_dir.filePath(QStringLiteral("other%1.doc").arg(i)));
-                QVERIFY(waitUntil([&] { return !processAlive(before); }, 5000));
-                QCOMPARE(enginePids().size(), 1);
-                QVERIFY(enginePids().value(0) != before);
+                // The engine in use is handed off and ends in the background.
+                QVERIFY(waitUntil([&] { return !processAlive(before) && enginePids().size() == 1; }, EndBoundMs));
                 QVERIFY(platform::isDescendant(f.wdfWordHandle(), f.PanelLeft->winId()));
             }
 
@@ -128,9 +133,9 @@ private slots:
             QVERIFY(givenBack >= 0);
             QVERIFY(givenBack < panelGone);
         }
-        QVERIFY(!processAlive(closingPid));
-        QCOMPARE(enginePids().size(), 0);
-        QCOMPARE(engineProfileCount(), 0);
+        // The engine ends in the background, within its bound.
+        QVERIFY(waitUntil([&] { return !processAlive(closingPid) && enginePids().isEmpty() && engineProfileCount() == 0; },
+                          EndBoundMs));
     }
 
     void destroyingTheFormGivesTheEngineBackFirst()
@@ -161,9 +166,8 @@ private slots:
         QVERIFY2(givenBack >= 0, "the engine's window was never given back");
         QVERIFY2(ourWindowGone >= 0, "the destruction of our window was not seen");
         QVERIFY(givenBack < ourWindowGone);
-        QVERIFY(waitUntil([&] { return !processAlive(engine); }, 5000));
-        QCOMPARE(enginePids().size(), 0);
-        QCOMPARE(engineProfileCount(), 0);
+        QVERIFY(waitUntil([&] { return !processAlive(engine) && enginePids().isEmpty() && engineProfileCount() == 0; },
+                          EndBoundMs));
     }
 
     void shownWithoutADocumentOnlyOffersOpen()
@@ -178,8 +182,7 @@ private slots:
         ModalAnswerer answer([](int, const SeenDialog &) { return QStringLiteral("OK"); });
         QVERIFY(f.close());
         QCOMPARE(answer.seen.size(), 0);
-        QVERIFY(waitUntil([] { return enginePids().isEmpty(); }, 5000));
-        QCOMPARE(engineProfileCount(), 0);
+        QVERIFY(waitUntil([] { return enginePids().isEmpty() && engineProfileCount() == 0; }, EndBoundMs));
     }
 
     void closeAsksOnlyAboutRealChanges()
@@ -303,7 +306,7 @@ private slots:
             QCOMPARE(f.wdfWordFileOpen(third, false), third);
             QCOMPARE(answer.seen.size(), 1);
         }
-        QVERIFY(enginePids().value(0) != before);
+        QVERIFY(waitUntil([&] { return enginePids().size() == 1 && !enginePids().contains(before); }, EndBoundMs));
 
         // Not yet visible, or an empty path: nothing happens.
         TestForm hidden;
@@ -340,7 +343,7 @@ private slots:
         QCOMPARE(f.wdfWordFileOpen(good, false), good);
         QVERIFY(f.FwdfFileOpened);
         QVERIFY(f.close());
-        QVERIFY(waitUntil([] { return enginePids().isEmpty(); }, 5000));
+        QVERIFY(waitUntil([] { return enginePids().isEmpty(); }, 15000));
     }
 
     void aDeadEngineNeverKeepsTheFormOpen()
@@ -352,7 +355,7 @@ private slots:
         ::kill(enginePids().value(0), SIGKILL);
         ModalAnswerer answer([](int, const SeenDialog &) { return QStringLiteral("OK"); });
         QVERIFY(f.close());
-        QCOMPARE(engineProfileCount(), 0);
+        QVERIFY(waitUntil([] { return engineProfileCount() == 0; }, EndBoundMs));
     }
 
     void aCloseAskedForDuringAnOpenWaitsForTheOpen()
@@ -446,7 +449,13 @@ private slots:
     {
         const QString first = copyOf(QStringLiteral("plain.doc"));
         const QString held = copyOf(QStringLiteral("plain.doc"), QStringLiteral("held.doc"));
-        const QString next = copyOf(QStringLiteral("plain.doc"), QStringLiteral("next.doc"));
+        const QString next = m_dir.filePath(QStringLiteral("next.docx"));
+        {
+            engine::TWordApplication e;
+            e.Connect();
+            e.Documents().Open(copyOf(QStringLiteral("plain.doc"), QStringLiteral("tmp.doc"))).SaveCopyAs(next);
+            e.Quit();
+        }
         TestForm f;
         f.setWdfFileFullPath(first);
         QVERIFY(f.showAndWait());
@@ -478,8 +487,7 @@ private slots:
         QStringList filters, notices;
         QTimer *t = choose(held, &filters, &notices);
         f.btnFileOpenClick(f.btnFileOpen);
-        QCOMPARE(filters, (QStringList{QStringLiteral("ワード文書 (*.doc *.docx)"), QStringLiteral("ワード文書 (*.doc)"),
-                                       QStringLiteral("ワード文書 (*.docx)")}));
+        QCOMPARE(filters, (QStringList{QStringLiteral("ワード文書 (*.doc *.docx)"), QStringLiteral("すべてのファイル (*)")}));
         QCOMPARE(notices, QStringList{MsgInUse});
         QVERIFY(f.wdfFileFullPath().isEmpty()); // refused: forgotten, while the old document stays
         QVERIFY(f.FwdfFileOpened);
@@ -498,6 +506,42 @@ private slots:
         QVERIFY(f.close());
     }
 
+    void relativePathsAreTakenFromTheWorkingDirectory()
+    {
+        const QString base = m_dir.filePath(QStringLiteral("相対"));
+        for (const QString &sub : {QStringLiteral("/work/docs"), QStringLiteral("/x")})
+            QVERIFY(QDir().mkpath(base + sub));
+        copyOf(QStringLiteral("plain.doc"), QStringLiteral("相対/work/docs/a.doc"));
+        copyOf(QStringLiteral("plain.doc"), QStringLiteral("相対/x/a.doc"));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(base + QStringLiteral("/work")));
+        const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+        TestForm f;
+        QVERIFY(f.showAndWait());
+        struct Case {
+            QString given;
+            QString opened; // empty: refused with the notice
+            QString notice;
+        };
+        const QList<Case> cases{
+            {QStringLiteral("docs/a.doc"), base + QStringLiteral("/work/docs/a.doc"), QString()},
+            {QStringLiteral("../x/a.doc"), base + QStringLiteral("/x/a.doc"), QString()},
+            {QStringLiteral("missing/a.doc"), QString(), MsgNotFound},
+        };
+        for (const Case &c : cases) {
+            ModalAnswerer answer([](int, const SeenDialog &) { return QStringLiteral("OK"); });
+            QCOMPARE(f.wdfWordFileOpen(c.given, false), c.opened);
+            QCOMPARE(answer.seen.size(), c.notice.isEmpty() ? 0 : 1);
+            if (!c.notice.isEmpty())
+                QCOMPARE(answer.seen[0].text, c.notice);
+            else
+                QCOMPARE(f.wdfWordDoc()->FullName(), c.opened);
+        }
+        // A refused open leaves the document before it.
+        QCOMPARE(f.wdfFileFullPath(), base + QStringLiteral("/x/a.doc"));
+        QVERIFY(f.close());
+    }
+
     void twentyOpenCloseCyclesLeaveNothing()
     {
         const QString doc = copyOf(QStringLiteral("plain.doc"));
@@ -508,8 +552,7 @@ private slots:
             QVERIFY(f.FwdfFileOpened);
             QVERIFY(f.close());
         }
-        QVERIFY(waitUntil([] { return enginePids().isEmpty(); }, 5000));
-        QCOMPARE(engineProfileCount(), 0);
+        QVERIFY(waitUntil([] { return enginePids().isEmpty() && engineProfileCount() == 0; }, EndBoundMs));
     }
 };
 

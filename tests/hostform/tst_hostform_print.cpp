@@ -7,13 +7,13 @@
 #include "PrintDialogAnswerer.h"
 #include "TestForm.h"
 #include "TextFixture.h"
+#include "XKeys.h"
 #include "engine/EngineError.h"
 #include "engine/WordApplication.h"
 #include "platform/WindowFocus.h"
 
 #include <QComboBox>
 #include <QPrintDialog>
-#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QRadioButton>
@@ -26,39 +26,36 @@ using namespace wordhost;
 
 namespace {
 
-void xdotool(const QStringList &args)
-{
-    QProcess::execute(QStringLiteral("xdotool"), args);
-}
-
-void clickOn(QWidget *w)
-{
-    const QPoint c = w->mapToGlobal(w->rect().center());
-    xdotool({QStringLiteral("mousemove"), QString::number(c.x()), QString::number(c.y()), QStringLiteral("click"), QStringLiteral("1")});
-    QTest::qWait(300);
-}
-
+// A key into the dialog, which this program shows.
 void key(const QString &k)
 {
-    xdotool({QStringLiteral("key"), k});
-    QTest::qWait(200);
+    QVERIFY(pressKeysHere({k}));
 }
 
 // Replaces a spin box's number as a user does: click, select all, type.
 void typeInto(QSpinBox *box, int value)
 {
-    clickOn(box);
+    QVERIFY(clickOn(box));
     key(QStringLiteral("ctrl+a"));
-    xdotool({QStringLiteral("type"), QString::number(value)});
-    QTest::qWait(200);
+    typeText(QString::number(value));
+    QVERIFY(waitUntil([&] { return box->value() == value; }, 5000));
+}
+
+// No job reaches CUPS within ms of a print that must print nothing.
+bool noJobWithin(int before, int ms)
+{
+    return !waitUntil([&] { return !jobsAfter(before).isEmpty(); }, ms);
 }
 
 // The dialog's queue switched to the next one in its list, as a user picks it.
 void pickNextPrinter(QPrintDialog *d)
 {
-    clickOn(d->findChild<QComboBox *>(QStringLiteral("printers")));
+    auto *printers = d->findChild<QComboBox *>(QStringLiteral("printers"));
+    const int was = printers->currentIndex();
+    QVERIFY(clickOn(printers));
     key(QStringLiteral("Down"));
     key(QStringLiteral("Return"));
+    QVERIFY(waitUntil([&] { return printers->currentIndex() != was; }, 5000));
 }
 
 // Opens the dialog's options part, where the range and the copies are.
@@ -68,7 +65,8 @@ void showOptions(QPrintDialog *d)
         return;
     for (QPushButton *b : d->findChildren<QPushButton *>())
         if (b->text().contains(QStringLiteral(">>")) && b->isVisible()) {
-            clickOn(b);
+            QVERIFY(clickOn(b));
+            QVERIFY(waitUntil([&] { return d->findChild<QSpinBox *>(QStringLiteral("copies"))->isVisible(); }, 5000));
             return;
         }
 }
@@ -101,8 +99,9 @@ class HostFormPrint : public QObject {
 private slots:
     void initTestCase()
     {
-        if (!queuesReady())
-            QSKIP("the print queues PDF and PDF2 are missing: source scripts/printing.sh");
+        if (printingSkipped())
+            QSKIP("WORDHOST_SKIP_PRINTING=1: printing is not tested");
+        QVERIFY2(queuesReady(), "the print queues PDF and PDF2 are missing: scripts/printing.sh sets them up");
         m_five = m_dir.filePath(QStringLiteral("五頁.odt"));
         textfixture::writeFivePages(m_five);
         m_default = defaultPrinter();
@@ -160,8 +159,7 @@ private slots:
             f.wdfWordPrintOut(c.first, c.last, c.copies, c.flag, true);
             QCOMPARE(f.wdfPrinterNo(), m_second);
             if (c.pages.isEmpty()) {
-                QTest::qWait(1500);
-                QVERIFY(jobsAfter(before).isEmpty());
+                QVERIFY(noJobWithin(before, 1500));
                 continue;
             }
             const QList<int> jobs = completedJobsAfter(before, 1);
@@ -215,8 +213,7 @@ private slots:
         doc.setSaved(true);
         const int before = lastJobId();
         f.wdfWordPrintOut(1, 2, 0, true, false);
-        QTest::qWait(1500);
-        QVERIFY(jobsAfter(before).isEmpty());
+        QVERIFY(noJobWithin(before, 1500));
         QVERIFY(doc.Saved());
         QCOMPARE(doc.UndoActionTitles(), undo);
         QVERIFY(f.updatesEnabled());
@@ -249,8 +246,7 @@ private slots:
             }
             QVERIFY(f.updatesEnabled());
             QVERIFY(f.isEnabled());
-            QTest::qWait(1000);
-            QVERIFY(jobsAfter(before).isEmpty());
+            QVERIFY(noJobWithin(before, 1000));
             QCOMPARE(f.wdfPrinterNo(), bad);
         }
         QVERIFY(f.close());
@@ -267,10 +263,9 @@ private slots:
         f.btnPrintClick(f.btnPrint);
         f.wdfWordPrintOut(1, 1, 1, true, true);
         QVERIFY(!f.wdfWordShowPrintDialog());
-        QTest::qWait(1000);
+        QVERIFY(noJobWithin(before, 1000));
         QVERIFY(!answer.done);
         QCOMPARE(f.wdfPrinterNo(), -7);
-        QVERIFY(jobsAfter(before).isEmpty());
         QVERIFY(f.close());
     }
 
@@ -291,7 +286,7 @@ private slots:
             typeInto(d->findChild<QSpinBox *>(QStringLiteral("copies")), 2);
             PrintDialogAnswerer::pressPrint(d);
         });
-        clickOn(f.btnPrint);
+        QVERIFY(clickOn(f.btnPrint));
         const QList<int> jobs = completedJobsAfter(before, 1);
         QVERIFY(answer.done);
         QCOMPARE(answer.preset.from, 2);
@@ -325,14 +320,14 @@ private slots:
         PrintDialogAnswerer answer([](QPrintDialog *d) {
             pickNextPrinter(d);
             QVERIFY(MouseHookHandle == 0 && KeyboardHookHandle != 0);
-            key(QStringLiteral("Escape"));
+            // Its release goes wherever the focus is once the dialog is gone.
+            pressKeys({QStringLiteral("Escape")});
         });
-        clickOn(f.btnPrint);
+        QVERIFY(clickOn(f.btnPrint));
         QVERIFY(waitUntil([&] { return answer.done && !QApplication::activeModalWidget(); }, 20000));
         QCOMPARE(f.wdfPrinterNo(), m_second);
         QVERIFY(MouseHookHandle != 0 && KeyboardHookHandle != 0);
-        QTest::qWait(1500);
-        QVERIFY(jobsAfter(before).isEmpty());
+        QVERIFY(noJobWithin(before, 1500));
         QVERIFY(f.close());
     }
 
@@ -365,17 +360,17 @@ private slots:
             sawKeysOff = MouseHookHandle == 0;
             // The user closes the dialog, which has the keyboard.
             waitUntil([] { return platform::focusedWindow() == WordDialogWnd; }, 5000);
-            key(QStringLiteral("Escape"));
+            pressKeys({QStringLiteral("Escape")});
         });
         user.start(100);
         QVERIFY(f.wdfWordShowPrintDialog());
         QVERIFY(sawDisabled && sawFlag && sawKeysOff);
         QVERIFY(!f.IsShowWordPrintDialog);
-        QVERIFY(!WordDialogShown);
+        // The engine reports the closed dialog on its own time, after the call.
+        QVERIFY(waitUntil([] { return !WordDialogShown; }, 5000));
         QVERIFY(f.isEnabled());
         QCOMPARE(f.wdfPrinterNo(), m_second);
-        QTest::qWait(1000);
-        QVERIFY(jobsAfter(before).isEmpty());
+        QVERIFY(noJobWithin(before, 1000));
         QVERIFY(f.wdfWordDoc()->Saved());
         QVERIFY(f.close());
     }

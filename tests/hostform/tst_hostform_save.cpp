@@ -1,9 +1,12 @@
 // Saving on the real engine: the format a name asks for, the overwrite that
 // never loses the file on disk, the save dialog as a user answers it, the
 // events and the overwrite button.
+#include "Application.h"
 #include "DocxXml.h"
 #include "ModalAnswerer.h"
+#include "UserFolders.h"
 #include "TestForm.h"
+#include "XKeys.h"
 #include "engine/WordApplication.h"
 
 #include <QDir>
@@ -18,6 +21,7 @@ namespace {
 const QString MsgSaveFailed = QStringLiteral("保存に失敗しました．　　");
 const QString DocFilter = QStringLiteral("ワード文書 (*.doc)");
 const QString DocxFilter = QStringLiteral("ワード文書 (*.docx)");
+const QString PdfFilter = QStringLiteral("PDF (*.pdf)");
 
 QByteArray readAll(const QString &path)
 {
@@ -49,6 +53,30 @@ QByteArray textAsReloaded(const QString &path, const QString &scratch)
     return docxxml::zipEntry(docx, QStringLiteral("word/document.xml"));
 }
 
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The fonts of a PDF that it does not carry itself; "no fonts" when it names none.
+QStringList fontsNotEmbedded(const QString &pdf)
+{
+    const QStringList lines = run(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.size() < 3)
+        return {QStringLiteral("no fonts")};
+    QStringList missing;
+    for (const QString &line : lines.mid(2)) {
+        // name type encoding emb sub uni object-id: the flags counted from the end
+        const QStringList f = line.simplified().split(QLatin1Char(' '));
+        if (f.size() < 6 || f[f.size() - 5] != QLatin1String("yes"))
+            missing << line;
+    }
+    return missing;
+}
+
 // Files in a folder, the engine's lock files left out.
 QStringList filesIn(const QString &dir)
 {
@@ -60,20 +88,20 @@ QStringList filesIn(const QString &dir)
 // Types into the docked engine window with real key events.
 void typeIntoEngine(TestForm &f, const QString &text)
 {
-    const QPoint c = f.PanelLeft->mapToGlobal(f.PanelLeft->rect().center());
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(c.x()), QString::number(c.y()),
-                                                  QStringLiteral("click"), QStringLiteral("1")});
-    QTest::qWait(300);
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+    QVERIFY(clickInto(f.wdfWordHandle(), f.PanelLeft->mapToGlobal(f.PanelLeft->rect().center())));
+    typeText(text);
     QVERIFY(waitUntil([&] { return !f.wdfWordDoc()->Saved(); }, 5000));
+}
+
+void key(const QString &combo)
+{
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), combo});
 }
 
 // A press of a toolbar button with the real pointer.
 void clickButton(QWidget *button)
 {
-    const QPoint c = button->mapToGlobal(button->rect().center());
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(c.x()), QString::number(c.y()),
-                                                  QStringLiteral("click"), QStringLiteral("1")});
+    clickAtScreen(button->mapToGlobal(button->rect().center()));
 }
 
 // Makes a folder or file read-only for as long as the guard lives. Permissions
@@ -106,7 +134,17 @@ class HostFormSave : public QObject {
         return p;
     }
 
+    QString m_documents;
+
 private slots:
+    void initTestCase()
+    {
+        // As the programs run: in Japanese, with the toolkit's own texts too.
+        wordhost::TApplication::LoadJapaneseTexts(qApp);
+        m_documents = useDocumentsFolder(m_dir.path());
+        QVERIFY(QFileInfo(m_documents).isDir());
+    }
+
     void cleanup()
     {
         engine::TWordApplication::setReportedVersion(QStringLiteral("16.0"));
@@ -199,7 +237,7 @@ private slots:
         QVERIFY(waitUntil([&] { return answer.seenFileDialogs.size() == 1 && f.updatesEnabled(); }, 10000));
         QVERIFY(waitUntil([&] { return QFile::exists(sub + QStringLiteral("/報告.docx")); }, 10000));
         const SeenFileDialog first = answer.seenFileDialogs[0];
-        QCOMPARE(first.filters, (QStringList{DocFilter, DocxFilter}));
+        QCOMPARE(first.filters, (QStringList{DocFilter, DocxFilter, PdfFilter}));
         QCOMPARE(first.selectedFilter, DocxFilter);
         QCOMPARE(first.defaultSuffix, QStringLiteral("docx"));
         QCOMPARE(first.fileName, QStringLiteral("元.docx"));
@@ -212,8 +250,7 @@ private slots:
         const QStringList before = filesIn(sub);
         clickButton(f.btnFileSave);
         QVERIFY(waitUntil([&] { return answer.seenFileDialogs.size() == 2; }, 10000));
-        QTest::qWait(500);
-        QCOMPARE(filesIn(sub), before);
+        QVERIFY(!waitUntil([&] { return filesIn(sub) != before; }, 500));
         QVERIFY(answer.seen.isEmpty());
         // The next use opens where the last save went, with the same settings.
         const SeenFileDialog second = answer.seenFileDialogs[1];
@@ -440,6 +477,107 @@ private slots:
         QCOMPARE(readAll(tmpl), templateBytes);
         QVERIFY(f.close());
         QVERIFY(textAsReloaded(saved + QStringLiteral(".doc"), m_dir.path()).contains("zqxfromtemplate"));
+    }
+
+    void theProgramsOwnDocumentsAreNeverWritten_data()
+    {
+        QTest::addColumn<bool>("bareName");
+        QTest::newRow("by its bare name") << true;
+        QTest::newRow("by its full path") << false;
+    }
+    void theProgramsOwnDocumentsAreNeverWritten()
+    {
+        QFETCH(bool, bareName);
+        const QString folder = QCoreApplication::applicationDirPath();
+        const QString name = QStringLiteral("_同梱.doc");
+        const QString shipped = folder + QLatin1Char('/') + name;
+        QFile::remove(shipped);
+        QVERIFY(QFile::copy(testData(QStringLiteral("plain.doc")), shipped));
+        const auto removeShipped = qScopeGuard([&] { QFile::remove(shipped); });
+        const QByteArray bytes = readAll(shipped);
+        const QStringList programFiles = filesIn(folder);
+
+        TestForm f;
+        f.setWdfFileFullPath(bareName ? name : shipped);
+        QVERIFY(f.showAndWait());
+        QVERIFY(f.FwdfFileOpened);
+        QVERIFY(!f.btnOverWrite->isEnabled());
+        typeIntoEngine(f, QStringLiteral("zqxshipped"));
+        ModalAnswerer answer([](int, const SeenDialog &) { return QStringLiteral("OK"); });
+        answer.fileDialog = [](const SeenFileDialog &) { return ModalAnswerer::EscapeKey; };
+        // Ctrl+S asks for a name, in the user's documents folder.
+        key(QStringLiteral("ctrl+s"));
+        QVERIFY(waitUntil([&] { return answer.seenFileDialogs.size() == 1; }, 10000));
+        QCOMPARE(answer.seenFileDialogs[0].directory, m_documents);
+        QCOMPARE(answer.seenFileDialogs[0].fileName, name);
+        QVERIFY(answer.seen.isEmpty());
+        // No way of writing reaches the program's folder.
+        QVERIFY(!f.wdfWordFileSave(f.wdfFileFullPath()));
+        QVERIFY(!f.wdfWordFileSave(shipped));
+        QVERIFY(!f.wdfWordFileSave(folder + QStringLiteral("/_別名")));
+        QVERIFY(!f.wdfWordFileExportPdf(folder + QStringLiteral("/_別名")));
+        QVERIFY(!f.btnOverWrite->isEnabled());
+        QVERIFY(!f.wdfWordDoc()->Saved());
+        QCOMPARE(f.wdfFileFullPath(), shipped);
+        QCOMPARE(readAll(shipped), bytes);
+        QCOMPARE(filesIn(folder), programFiles);
+        QVERIFY(f.close()); // the unsaved question, answered OK
+        QCOMPARE(answer.seen.size(), 1);
+        QCOMPARE(readAll(shipped), bytes);
+    }
+
+    void theSaveDialogExportsAPdfAndTheDocumentStaysAsItWas()
+    {
+        const QString doc = copyOf(QStringLiteral("書き出す.doc"));
+        TestForm f;
+        f.setWdfFileFullPath(doc);
+        QVERIFY(f.showAndWait());
+        typeIntoEngine(f, QStringLiteral("zqxexported"));
+        const QString title = f.windowTitle();
+        QStringList expected = filesIn(m_dir.path()) << QStringLiteral("書き出し.pdf");
+        expected.sort();
+        ModalAnswerer answer([](int, const SeenDialog &) { return QStringLiteral("OK"); });
+        answer.fileType = [](const SeenFileDialog &) { return PdfFilter; };
+        answer.fileDialog = [](const SeenFileDialog &) { return QStringLiteral("書き出し"); };
+
+        // The type chosen in the dialog gives a name without extension its own.
+        clickButton(f.btnFileSave);
+        const QString pdf = m_dir.filePath(QStringLiteral("書き出し.pdf"));
+        QVERIFY(waitUntil([&] { return answer.seenFileDialogs.size() == 1 && QFile::exists(pdf); }, 30000));
+        QVERIFY(answer.seen.isEmpty());
+        QVERIFY(readAll(pdf).startsWith("%PDF-"));
+        QVERIFY(run(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")})
+                    .contains(QStringLiteral("zqxexported")));
+        QCOMPARE(fontsNotEmbedded(pdf), QStringList());
+        // The document is still its own file, with its unsaved change.
+        QCOMPARE(f.wdfFileFullPath(), doc);
+        QCOMPARE(f.wdfWordDoc()->FullName(), doc);
+        QVERIFY(!f.wdfWordDoc()->Saved());
+        QVERIFY(f.btnOverWrite->isEnabled());
+        QCOMPARE(f.windowTitle(), title);
+        QStringList now = filesIn(m_dir.path());
+        now.sort();
+        QCOMPARE(now, expected);
+
+        // A folder that takes no file: the standard message, and no file at all.
+        const QString locked = m_dir.filePath(QStringLiteral("鍵の書き出し"));
+        QDir().mkpath(locked);
+        const auto guard = readOnly(locked);
+        answer.fileType = nullptr;
+        answer.fileDialog = [&](const SeenFileDialog &) { return locked + QStringLiteral("/不可"); };
+        clickButton(f.btnFileSave);
+        QVERIFY(waitUntil([&] { return !answer.seen.isEmpty(); }, 15000));
+        QCOMPARE(answer.seenFileDialogs[1].selectedFilter, PdfFilter);
+        QCOMPARE(answer.seen[0].text, MsgSaveFailed);
+        QCOMPARE(answer.seen[0].title, QStringLiteral("情報"));
+        QVERIFY(filesIn(locked).isEmpty());
+        QVERIFY(!f.wdfWordFileExportPdf(m_dir.filePath(QStringLiteral("ない/不可.pdf"))));
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("ない"))));
+        QCOMPARE(f.wdfFileFullPath(), doc);
+        QVERIFY(!f.wdfWordDoc()->Saved());
+        answer.seen.clear();
+        QVERIFY(f.close()); // the unsaved question, answered OK
+        QCOMPARE(answer.seen.size(), 1);
     }
 
     void olderVersionsOfferOnlyDoc()

@@ -3,6 +3,7 @@
 // the first open as long as it has never held a document.
 #include "ModalAnswerer.h"
 #include "TestForm.h"
+#include "XKeys.h"
 #include "engine/LockFile.h"
 #include "engine/WordApplication.h"
 #include "engine/WordDocument.h"
@@ -105,12 +106,8 @@ private slots:
         QCOMPARE(engine::LockFile::holderOf(file, f.wdfWordApp()->ProfileDir()), Holder::Own);
         QVERIFY(f.wdfWordDoc()->Saved());
 
-        const QPoint c = f.PanelLeft->mapToGlobal(f.PanelLeft->rect().center());
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(c.x()),
-                                                      QString::number(c.y()), QStringLiteral("click"), QStringLiteral("1")});
-        QTest::qWait(400);
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
-                                                      QStringLiteral("30"), QStringLiteral("xyz")});
+        QVERIFY(clickInto(f.wdfWordHandle(), f.PanelLeft->mapToGlobal(f.PanelLeft->rect().center())));
+        typeText(QStringLiteral("xyz"));
         QVERIFY2(waitUntil([&] { return bodyText(f).contains(QStringLiteral("xyz")); }, 5000), qPrintable(bodyText(f)));
         QVERIFY(!f.wdfWordDoc()->Saved());
 

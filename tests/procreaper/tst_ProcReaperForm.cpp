@@ -2,6 +2,7 @@
 #include "ChildProcesses.h"
 #include "FakeProcRoot.h"
 #include "ModalAnswerer.h"
+#include "XKeys.h"
 
 #include "Unit1.h"
 
@@ -385,12 +386,7 @@ void ProcReaperFormTest::button2EndsProgram()
         program.waitForFinished();
     });
 
-    auto xdotool = [](const QStringList &arguments) {
-        QProcess tool;
-        tool.start(QStringLiteral("xdotool"), arguments);
-        tool.waitForFinished(20000);
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    };
+    using testsupport::xdotool;
     const QString window = xdotool({"search", "--sync", "--onlyvisible", "--pid",
                                     QString::number(program.processId()), "--name", "ワード"})
                                .section('\n', 0, 0);

@@ -1,10 +1,12 @@
 // The installed programs: `cmake --install` into a fresh prefix, the prefix
 // made read-only, and VoucherPad run from it by an unprivileged user opens the
-// template, fills it and closes, writing nothing below the prefix.
+// template, fills it, saves it as PDF and as a Word file in the user's documents
+// folder and closes, writing nothing below the prefix.
 #include "EngineProcesses.h"
 #include "ProgramDriver.h"
 #include "XWindows.h"
 
+#include <QDate>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
@@ -17,6 +19,24 @@ using namespace testsupport;
 
 namespace {
 constexpr uid_t Nobody = 65534;
+
+const QString SaveTitle = QStringLiteral("名前を付けて保存");
+
+QString output(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The save dialog is up and has the keyboard.
+bool dialogTakesKeys(pid_t pid)
+{
+    const std::uint64_t dialog = waitForWindow(pid, {SaveTitle}, 20000);
+    return dialog != 0 && waitUntilDrawn(dialog, QRect(0, 0, 200, 200), 10000)
+        && waitUntil([&] { return xdotool({QStringLiteral("getwindowfocus")}).toULongLong() == dialog; }, 10000);
+}
 
 bool run(const QString &program, const QStringList &args)
 {
@@ -69,13 +89,23 @@ private slots:
         QVERIFY(run(QStringLiteral("chmod"), {QStringLiteral("a+rx"), prefix.path()}));
         const QStringList before = snapshot(prefix.path());
         QTemporaryDir home;
-        QVERIFY(::chown(home.path().toLocal8Bit().constData(), Nobody, Nobody) == 0);
+        // The desktop's folders: the documents folder under a name of its own.
+        const QString documents = home.path() + QStringLiteral("/文書");
+        QVERIFY(QDir().mkpath(documents));
+        QVERIFY(QDir().mkpath(home.path() + QStringLiteral("/.config")));
+        {
+            QFile dirs(home.path() + QStringLiteral("/.config/user-dirs.dirs"));
+            QVERIFY(dirs.open(QIODevice::WriteOnly));
+            dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/文書\"\n");
+        }
+        QVERIFY(run(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("%1:%1").arg(Nobody), home.path()}));
 
         QProcess vp;
         vp.setProcessChannelMode(QProcess::ForwardedChannels);
         vp.setWorkingDirectory(home.path());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
         env.remove(QStringLiteral("XDG_CACHE_HOME"));
         env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         env.remove(QStringLiteral("XAUTHORITY"));
@@ -106,15 +136,53 @@ private slots:
 
         // The defaults go in on activation; the amount is typed over them.
         QVERIFY(waitUntilDrawn(form, QRect(424, 0, 52, 50), 30000));
-        QTest::qWait(2000);
-        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-        xdotool({QStringLiteral("type"), QStringLiteral("8642")});
-        QTest::qWait(1500);
+        QVERIFY(waitUntil([&] { return focusWithin(form); }, 20000));
+        const std::size_t withDefaults = waitUntilSettled(form, 0, 20000);
+        QVERIFY(withDefaults != 0);
+        pressKeys({QStringLiteral("ctrl+a")});
+        typeText(QStringLiteral("8642"), 12);
+        QVERIFY(waitUntilSettled(form, withDefaults, 20000) != 0);
 
-        // Nothing counts as unsaved, so nothing is asked; an error box left open
-        // would keep the form from closing.
-        clickAt(form, QPoint(450, 25));
-        QVERIFY(waitUntil([&] { return visibleWindows(pid, QStringLiteral("帳票入力の例")).isEmpty(); }, 20000));
+        // The shipped form is no file of the user's: 上書き is off (a click on it
+        // does nothing), and Ctrl+S asks for a name, in the documents folder,
+        // offering the dated name. The user picks PDF (the last type in the list)
+        // and keeps the name.
+        // Windows without a title of their own carry the program's name: the
+        // form's native parts now, an error box or a tip later.
+        const QList<std::uint64_t> untitled = visibleWindows(pid, QStringLiteral("VoucherPad"));
+        clickAt(form, QPoint(132, 25));
+        // The pointer leaves the toolbar before the button's tip could come up.
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(form), QStringLiteral("850"),
+                 QStringLiteral("400")});
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+        QVERIFY(dialogTakesKeys(pid));
+        QCOMPARE(visibleWindows(pid, QStringLiteral("VoucherPad")), untitled); // no error box
+        xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("End"), QStringLiteral("Return")});
+        const QString dated = QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日_")) + QStringLiteral("帳票入力の例");
+        const QString pdf = documents + QLatin1Char('/') + dated + QStringLiteral(".pdf");
+        QVERIFY(waitUntil([&] { return QFileInfo::exists(pdf); }, 60000));
+        // The amount's box spaces its digits out.
+        const QString shown = output(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")})
+                                  .remove(QLatin1Char(' '));
+        QVERIFY2(shown.contains(QStringLiteral("8642")) && shown.contains(QStringLiteral("株式会社青葉システム")), qPrintable(shown));
+
+        // The document is still the shipped form: Ctrl+S asks again, in the same
+        // folder; this time Word 97 (the first type) under the offered name.
+        QVERIFY(waitUntil([&] { return visibleWindows(pid, SaveTitle).isEmpty(); }, 10000));
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+        QVERIFY(dialogTakesKeys(pid));
+        xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("Home"), QStringLiteral("Return")});
+        const QString doc = documents + QLatin1Char('/') + dated + QStringLiteral(".doc");
+        QVERIFY(waitUntil([&] { return QFileInfo::exists(doc); }, 60000));
+        QVERIFY(waitUntil([&] { return visibleWindows(pid, dated).size() == 1; }, 20000));
+        QFile saved(doc);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.read(8) == QByteArray::fromHex("D0CF11E0A1B11AE1")); // Word 97-2003
+
+        // Saved, so nothing is asked; an error box left open would keep the form
+        // from closing.
+        clickAt(visibleWindows(pid, dated).constFirst(), QPoint(450, 25));
+        QVERIFY(waitUntil([&] { return visibleWindows(pid, dated).isEmpty(); }, 20000));
         // The form's engine ends with it; the program keeps at most one spare.
         QVERIFY(waitUntil([&] { return enginePidsOfUser(Nobody, false).isEmpty(); }, 20000));
         QVERIFY(enginePidsOfUser(Nobody).size() <= 1);

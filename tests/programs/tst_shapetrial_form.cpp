@@ -7,6 +7,7 @@
 #include "PageImage.h"
 #include "ShapeTrialUnit.h"
 #include "Unit1.h"
+#include "XKeys.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -29,19 +30,6 @@ public:
     using TqvWordFormEx2::FwdfFileOpened;
     using TqvWordFormEx2::IsCMShowingChanged;
 };
-
-int xdotool(const QStringList &args)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), args);
-}
-
-// A click as the user makes it, through the X server's test extension.
-void clickOn(QWidget *w, QPoint local = {})
-{
-    const QPoint p = w->mapToGlobal(local.isNull() ? w->rect().center() : local);
-    xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("click"),
-             QStringLiteral("1")});
-}
 
 bool nearMm(qint64 emu, double mm)
 {
@@ -142,15 +130,16 @@ class DrawingForm : public QObject {
             *dialogFrame = dlg->frameGeometry();
             *buttonCorner = m_form->Button2->mapToGlobal(QPoint(m_form->Button2->width(), m_form->Button2->height()));
             if (typed.isEmpty()) {
-                xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+                pressKeys({QStringLiteral("Escape")});
             } else {
                 QLineEdit *html = nullptr;
                 for (QLineEdit *e : dlg->findChildren<QLineEdit *>())
                     if (e->text().startsWith(QLatin1Char('#')))
                         html = e;
                 clickOn(html);
-                xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("type"), typed});
-                xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+                pressKeys({QStringLiteral("ctrl+a")});
+                typeText(typed, 12);
+                pressKeys({QStringLiteral("Return")});
             }
             timer->deleteLater();
         });

@@ -34,6 +34,11 @@ bool queuesReady()
         && list.contains(QStringLiteral("device for %1:").arg(SecondQueue));
 }
 
+bool printingSkipped()
+{
+    return qEnvironmentVariable("WORDHOST_SKIP_PRINTING") == QLatin1String("1");
+}
+
 QString defaultPrinter()
 {
     const QString out = run(QStringLiteral("lpstat"), {QStringLiteral("-d")}).trimmed();

@@ -19,6 +19,9 @@ struct Job {
 inline const QString FirstQueue = QStringLiteral("PDF");
 inline const QString SecondQueue = QStringLiteral("PDF2");
 bool queuesReady();
+// Whether the run asked to leave printing untested (WORDHOST_SKIP_PRINTING=1,
+// as the README describes); otherwise a print test without its queues fails.
+bool printingSkipped();
 // The system's default printer as lpstat -d names it ("" for none).
 QString defaultPrinter();
 

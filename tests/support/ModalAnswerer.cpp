@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QLineEdit>
 #include <QTest>
@@ -91,10 +92,20 @@ void ModalAnswerer::answerFileDialog(QFileDialog *files, QLineEdit *name)
         files->setProperty("answered", false);
         return;
     }
+    const QString type = fileType ? fileType(d) : QString();
+    if (!type.isEmpty()) {
+        if (auto *types = files->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))) {
+            types->setFocus();
+            const int target = types->findText(type);
+            for (int step = 0; target >= 0 && types->currentIndex() != target && step < types->count(); ++step)
+                QTest::keyClick(types, types->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+        }
+    }
     // The name typed over the offered one in one go: key by key, the dialog's
     // completer would offer names of its own on the way.
     name->setFocus();
-    name->setText(answer);
+    if (answer != OfferedName)
+        name->setText(answer);
     // A box the dialog raises on Enter (a name that exists) is answered by the
     // watcher's own timer meanwhile.
     QTest::keyClick(name, Qt::Key_Return);

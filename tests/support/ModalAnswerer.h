@@ -35,6 +35,8 @@ class ModalAnswerer : public QObject
 {
 public:
     static inline const QString EscapeKey = QStringLiteral("<Escape>");
+    // A file dialog's answer that keeps the name it offers: only Enter is pressed.
+    static inline const QString OfferedName = QStringLiteral("<Offered>");
     using Decide = std::function<QString(int index, const SeenDialog &dialog)>;
 
     explicit ModalAnswerer(Decide decide);
@@ -43,6 +45,9 @@ public:
     // File dialogs are answered by typing what this returns into the name field
     // and pressing Enter (EscapeKey cancels); unset, they count as strangers.
     std::function<QString(const SeenFileDialog &dialog)> fileDialog;
+    // When set and not empty, the file type it names is chosen first, by arrow
+    // keys in the dialog's type list.
+    std::function<QString(const SeenFileDialog &dialog)> fileType;
     QList<SeenFileDialog> seenFileDialogs;
     // Modal windows that were no message box; they are closed unanswered.
     int strangers = 0;

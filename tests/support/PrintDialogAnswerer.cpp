@@ -1,10 +1,11 @@
 #include "PrintDialogAnswerer.h"
+#include "XKeys.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPrintDialog>
-#include <QProcess>
+#include <QDebug>
 #include <QPushButton>
 #include <QTest>
 
@@ -21,8 +22,9 @@ void PrintDialogAnswerer::poll()
         return;
     done = true;
     m_timer.stop();
-    // The dialog's show handler has run once it is painted.
-    QTest::qWait(500);
+    // The dialog's show handler has run once it is on screen.
+    if (!QTest::qWaitForWindowExposed(d))
+        qWarning() << "the print dialog was not shown";
     preset.from = d->fromPage();
     preset.to = d->toPage();
     preset.min = d->minPage();
@@ -38,9 +40,6 @@ void PrintDialogAnswerer::poll()
 
 void PrintDialogAnswerer::pressPrint(QPrintDialog *d)
 {
-    QWidget *ok = d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
-    const QPoint c = ok->mapToGlobal(ok->rect().center());
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(c.x()), QString::number(c.y()),
-                                                  QStringLiteral("click"), QStringLiteral("1")});
-    QTest::qWait(300);
+    if (!testsupport::clickOn(d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)))
+        qWarning() << "the click on the print button did not arrive";
 }

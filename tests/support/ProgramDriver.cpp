@@ -3,6 +3,7 @@
 #include "XWindows.h"
 
 #include <QDebug>
+#include <QHashFunctions>
 #include <QProcess>
 
 #include <X11/Xlib.h>
@@ -62,14 +63,6 @@ Look look(std::uint64_t window, const QRect &area)
 }
 } // namespace
 
-QString xdotool(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
 std::uint64_t waitForWindow(pid_t pid, const QStringList &titles, int ms)
 {
     std::uint64_t id = 0;
@@ -97,6 +90,37 @@ bool waitUntilDrawn(std::uint64_t window, const QRect &area, int ms)
         last = l.origin;
         return settled;
     }, ms);
+}
+
+std::size_t pixelsOf(std::uint64_t window)
+{
+    Display *d = XOpenDisplay(nullptr);
+    if (!d)
+        return 0;
+    const XErrorHandler previous = XSetErrorHandler(ignoreErrors);
+    std::size_t value = 0;
+    XWindowAttributes a;
+    if (XGetWindowAttributes(d, Window(window), &a) && a.map_state == IsViewable) {
+        if (XImage *img = XGetImage(d, Window(window), 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap)) {
+            value = qHashBits(img->data, std::size_t(img->bytes_per_line) * std::size_t(img->height), 1);
+            XDestroyImage(img);
+        }
+    }
+    XSync(d, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(d);
+    return value;
+}
+
+std::size_t waitUntilSettled(std::uint64_t window, std::size_t before, int ms)
+{
+    std::size_t last = 0, now = 0;
+    const bool settled = waitUntil([&] {
+        last = now;
+        now = pixelsOf(window);
+        return now != 0 && now != before && now == last;
+    }, ms);
+    return settled ? now : 0;
 }
 
 void clickAt(std::uint64_t window, const QPoint &at)

@@ -21,6 +21,15 @@ void XEventLog::watch(std::uint64_t window)
     XSync(d, False);
 }
 
+void XEventLog::watchFocus(std::uint64_t window)
+{
+    auto *d = static_cast<Display *>(m_display);
+    if (!d)
+        return;
+    XSelectInput(d, window, FocusChangeMask);
+    XSync(d, False);
+}
+
 QList<XEventLog::Entry> XEventLog::drain()
 {
     auto *d = static_cast<Display *>(m_display);
@@ -33,6 +42,8 @@ QList<XEventLog::Entry> XEventLog::drain()
                 m_entries.append({Entry::Reparent, ev.xreparent.window, ev.xreparent.parent});
             else if (ev.type == DestroyNotify)
                 m_entries.append({Entry::Destroy, ev.xdestroywindow.window, ev.xdestroywindow.event});
+            else if (ev.type == FocusIn)
+                m_entries.append({Entry::Focus, ev.xfocus.window, 0});
         }
     }
     return m_entries;

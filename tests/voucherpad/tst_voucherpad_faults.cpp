@@ -78,17 +78,17 @@ bool boxesMatchFields(TqvWordFormEx2 *form)
     return true;
 }
 
-void clickOn(QWidget *w)
+// Clicks the widget's middle and returns at once: what the click starts may
+// hold the form, and the test measures that.
+void clickWithoutWaiting(QWidget *w)
 {
-    const QPoint c = w->mapToGlobal(w->rect().center());
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(c.x()),
-                                                  QString::number(c.y()), QStringLiteral("click"), QStringLiteral("1")});
+    clickAtScreen(w->mapToGlobal(w->rect().center()));
 }
 
 // Clicks into the field, empties it and types the text through the X server.
 bool typeInto(QLineEdit *field, const QString &text)
 {
-    clickOn(field);
+    clickWithoutWaiting(field);
     if (!waitUntil([&] { return field->hasFocus(); }, 5000))
         return false;
     for (int i = 0; i < 40 && !field->text().isEmpty(); ++i)
@@ -221,7 +221,7 @@ private slots:
             if (signal == SIGKILL)
                 hit();
             else
-                clickOn(form->btnClose);
+                clickWithoutWaiting(form->btnClose);
             break;
         case Save: {
             answerQuestions();
@@ -230,7 +230,7 @@ private slots:
                 hit();
                 return m_dir.filePath(QStringLiteral("saved-%1.doc").arg(signal));
             };
-            clickOn(form->btnFileSave);
+            clickWithoutWaiting(form->btnFileSave);
             break;
         }
         case Print: {
@@ -244,7 +244,7 @@ private slots:
                 PrintDialogAnswerer::pressPrint(d);
             });
             form->setWdfPrinterNo(int(form->PrinterNames().indexOf(cupsjobs::FirstQueue)));
-            clickOn(form->btnPrint);
+            clickWithoutWaiting(form->btnPrint);
             QVERIFY(waitUntil([&] { return printed->done; }, 20000));
             break;
         }
@@ -255,7 +255,7 @@ private slots:
                 hit();
                 return true;
             });
-            clickOn(form->btnClose);
+            clickWithoutWaiting(form->btnClose);
             QVERIFY(waitUntil([&] { return !form->isVisible(); }, bound + 5000));
             break;
         }

@@ -1,17 +1,21 @@
 // The transfer form on the real template in the real engine: its fields, what
 // each change writes into the template's boxes, the keys, and closing.
+#include "Application.h"
 #include "DocxXml.h"
 #include "EngineProcesses.h"
 #include "ModalAnswerer.h"
+#include "ProgramDriver.h"
 #include "ShapeFixture.h"
 #include "Unit1.h"
 #include "VoucherPadUnit.h"
+#include "XKeys.h"
 #include "engine/WordShapes.h"
 #include "platform/WindowFocus.h"
 
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -117,6 +121,7 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         QVERIFY(QFile::exists(binDir() + QLatin1Char('/') + Template));
+        wordhost::TApplication::LoadJapaneseTexts(qApp);
         m_answerer = new ModalAnswerer([](int, const SeenDialog &) { return QStringLiteral("OK"); });
         m_launcher = new TForm1;
         m_launcher->show();
@@ -268,10 +273,8 @@ private slots:
         };
         QCOMPARE(xdotool(overEngine + click), 0);
         QVERIFY(waitUntil([&] { return focusIn(m_form->wdfWordHandle()); }, 5000));
-        QTest::qWait(300);
         QCOMPARE(xdotool(at(edit(1)) + click), 0);
-        QVERIFY(waitUntil([&] { return focusIn(m_form->PanelRight->winId()); }, 5000));
-        QTest::qWait(300);
+        QVERIFY(waitUntil([&] { return focusIn(m_form->PanelRight->winId()) && edit(1)->hasFocus(); }, 5000));
         QCOMPARE(xdotool(QStringList{QStringLiteral("key"), QStringLiteral("End")} + overEngine + type
                          + QStringList{QStringLiteral("7")}),
                  0);
@@ -285,11 +288,8 @@ private slots:
         const QMap<int, QString> before = expectedBoxes();
         for (int n = 1; n <= 8; ++n) {
             const QString text = edit(n)->text();
-            const QPoint p = edit(n)->mapToGlobal(edit(n)->rect().center());
-            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
-                                                          QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("key"),
-                                                          QStringLiteral("Escape")});
-            QTest::qWait(300);
+            QVERIFY(testsupport::clickOn(edit(n)));
+            QVERIFY(testsupport::pressKeysHere({QStringLiteral("Escape")}));
             QVERIFY2(m_form->isVisible(), qPrintable(QStringLiteral("Escape in Edit%1 closed the form").arg(n)));
             QCOMPARE(edit(n)->text(), text);
         }
@@ -302,13 +302,13 @@ private slots:
         const auto activate = [&](QWidget *w) {
             // Through the window manager, as a user switching windows does.
             xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(w->winId())});
-            QTest::qWait(500);
+            QVERIFY(waitUntil([w] { return w->isActiveWindow(); }, 5000));
         };
         const QString body = doc().Content().Text();
         const QPoint p = edit(1)->mapToGlobal(edit(1)->rect().center());
         xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("click"),
                  QStringLiteral("1"), QStringLiteral("key"), QStringLiteral("End")});
-        QTest::qWait(300);
+        QVERIFY(waitUntil([this] { return edit(1)->hasFocus() && edit(1)->cursorPosition() == edit(1)->text().size(); }, 5000));
         for (int round = 0; round < 2; ++round) {
             activate(m_launcher);
             activate(m_form);
@@ -322,9 +322,7 @@ private slots:
         }
         // After a click into the engine, typed text lands in the document.
         const QPoint e = m_form->PanelLeft->mapToGlobal(m_form->PanelLeft->rect().center());
-        xdotool({QStringLiteral("mousemove"), QString::number(e.x()), QString::number(e.y()), QStringLiteral("click"),
-                 QStringLiteral("1")});
-        QTest::qWait(500);
+        QVERIFY(testsupport::clickInto(m_form->wdfWordHandle(), e));
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("zq")});
         QVERIFY(waitUntil([&] { return doc().Content().Text() != body; }, 5000));
         QCOMPARE(edit(1)->text(), QStringLiteral("31500"));
@@ -338,27 +336,32 @@ private slots:
     {
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("amount") << 1 << QStringLiteral("4200");
-        QTest::newRow("subscriber") << 2 << QStringLiteral("東西商事株式会社");
-        QTest::newRow("postal code") << 3 << QStringLiteral("530-0001");
-        QTest::newRow("address 1") << 4 << QStringLiteral("大阪府大阪市北区梅田一丁目１番");
-        QTest::newRow("address 2") << 5 << QStringLiteral("梅田センタービル２０階");
-        QTest::newRow("organisation") << 6 << QStringLiteral("有限会社見本");
-        QTest::newRow("name") << 7 << QStringLiteral("見本\u3000花子");
-        QTest::newRow("telephone") << 8 << QStringLiteral("06-9876-5432");
+        // Whether the document counted as saved before the change: the change
+        // leaves that as it was.
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("amount") << 1 << QStringLiteral("4200") << true;
+        QTest::newRow("subscriber") << 2 << QStringLiteral("東西商事株式会社") << false;
+        QTest::newRow("postal code") << 3 << QStringLiteral("530-0001") << true;
+        QTest::newRow("address 1") << 4 << QStringLiteral("大阪府大阪市北区梅田一丁目１番") << false;
+        QTest::newRow("address 2") << 5 << QStringLiteral("梅田センタービル２０階") << true;
+        QTest::newRow("organisation") << 6 << QStringLiteral("有限会社見本") << false;
+        QTest::newRow("name") << 7 << QStringLiteral("見本\u3000花子") << true;
+        QTest::newRow("telephone") << 8 << QStringLiteral("06-9876-5432") << false;
     }
 
     void typingIntoAFieldFillsItsBoxes()
     {
         QFETCH(int, field);
         QFETCH(QString, typed);
-        doc().setSaved(false);
+        QFETCH(bool, saved);
+        doc().setSaved(saved);
         clearByKeys(edit(field));
         typeInto(edit(field), typed);
         QCOMPARE(edit(field)->text(), typed);
         // Every box, so that a change reaching a wrong box shows too.
         verifyBoxes();
-        QVERIFY(doc().Saved());
+        QCOMPARE(doc().Saved(), saved);
+        doc().setSaved(true);
     }
 
     void theSavedFileHoldsWhatTheFieldsSay()
@@ -571,11 +574,49 @@ private slots:
         delete other;
     }
 
+    void anEditInTheDocumentStillBringsTheCloseQuestion()
+    {
+        // A copy: the first form's engine holds the template itself.
+        const QString copy = m_dir.filePath(QStringLiteral("振替の写し.doc"));
+        QVERIFY(QFile::copy(binDir() + QLatin1Char('/') + Template, copy));
+        auto *other = new TqvWordFormEx2(m_launcher);
+        const auto freeOther = qScopeGuard([&] { delete other; });
+        other->setWdfFileFullPath(copy);
+        other->show();
+        QVERIFY(waitUntil([&] { return other->wdfGetTextBoxText(7) == QStringLiteral("03-1234-5678"); }, 90000));
+        other->wdfFlushTextBoxes();
+        QVERIFY(other->wdfWordDoc()->Saved());
+        // The user types into the document itself, then changes a field.
+        const QPoint e = other->PanelLeft->mapToGlobal(other->PanelLeft->rect().center());
+        xdotool({QStringLiteral("mousemove"), QString::number(e.x()), QString::number(e.y()), QStringLiteral("click"),
+                 QStringLiteral("1")});
+        QVERIFY(waitUntil([&] {
+            const std::uint64_t f = platform::focusedWindow();
+            return f == other->wdfWordHandle() || platform::isDescendant(f, other->wdfWordHandle());
+        }, 5000));
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("zq")});
+        QVERIFY(waitUntil([&] { return !other->wdfWordDoc()->Saved(); }, 5000));
+        auto *organisation = other->findChild<QLineEdit *>(QStringLiteral("Edit6"));
+        organisation->setFocus();
+        QTest::keyClick(organisation, Qt::Key_End);
+        typeInto(organisation, QStringLiteral("追記"));
+        QVERIFY(waitUntil([&] { return other->wdfGetTextBoxText(6).contains(QStringLiteral("追記")); }, 10000));
+        QVERIFY(!other->wdfWordDoc()->Saved());
+
+        const qsizetype seenBefore = m_answerer->seen.size();
+        other->close();
+        QVERIFY(waitUntil([&] { return !other->isVisible(); }, 20000));
+        QCOMPARE(m_answerer->seen.size(), seenBefore + 1);
+        QCOMPARE(m_answerer->seen.last().text,
+                 QStringLiteral("現在の文書は変更されています．変更を破棄してよろしいですか．　　"));
+    }
+
     // Last: the form goes.
     void closingAfterFieldChangesAsksNothingAndEndsTheEngine()
     {
+        // The other form's engine may still be ending in the background.
+        QVERIFY(waitUntil([] { return enginePids().size() == 1; }, 15000));
         const QList<pid_t> engines = enginePids();
-        QCOMPARE(engines.size(), 1);
         const qsizetype seenBefore = m_answerer->seen.size();
         edit(6)->setFocus();
         typeInto(edit(6), QStringLiteral("追記"));

@@ -6,9 +6,9 @@
 #include "ModalAnswerer.h"
 #include "PrintDialogAnswerer.h"
 #include "VoucherPadUnit.h"
+#include "XKeys.h"
 
 #include <QCheckBox>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -16,24 +16,15 @@ using namespace testsupport;
 using namespace cupsjobs;
 using voucherpad::TqvWordFormEx2;
 
-namespace {
-void clickOn(QWidget *w)
-{
-    const QPoint c = w->mapToGlobal(w->rect().center());
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(c.x()), QString::number(c.y()),
-                                                  QStringLiteral("click"), QStringLiteral("1")});
-    QTest::qWait(300);
-}
-} // namespace
-
 class TransferFormPrint : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase()
     {
-        if (!queuesReady())
-            QSKIP("the print queues PDF and PDF2 are missing: source scripts/printing.sh");
+        if (printingSkipped())
+            QSKIP("WORDHOST_SKIP_PRINTING=1: printing is not tested");
+        QVERIFY2(queuesReady(), "the print queues PDF and PDF2 are missing: scripts/printing.sh sets them up");
     }
     void cleanup() { QVERIFY(waitUntil([] { return enginePids().isEmpty(); }, 15000)); }
 
@@ -53,11 +44,11 @@ private slots:
         // Plain paper after the pre-printed form: the header must be whole again.
         for (const bool drawing : {false, true}) {
             if (form.CheckBox1->isChecked() != drawing)
-                clickOn(form.CheckBox1);
+                QVERIFY(clickOn(form.CheckBox1));
             QCOMPARE(form.CheckBox1->isChecked(), drawing);
             const int before = lastJobId();
             PrintDialogAnswerer answer([](QPrintDialog *d) { PrintDialogAnswerer::pressPrint(d); });
-            clickOn(form.btnPrint);
+            QVERIFY(clickOn(form.btnPrint));
             QList<int> jobs;
             QVERIFY(waitUntil([&] { return !(jobs = jobsAfter(before)).isEmpty(); }, 30000));
             QVERIFY(waitCompleted(jobs[0], 30000));

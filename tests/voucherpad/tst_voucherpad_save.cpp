@@ -1,12 +1,17 @@
-// Saving the filled transfer form: the dated name the save button offers, and
-// the typed values in the right boxes when another engine reads the file.
+// Saving the filled transfer form as its user does: Ctrl+S on the form beside
+// the program asks for a name in the documents folder, the dated name as PDF
+// and as a Word file, the typed values in the right boxes when another engine
+// reads the file, and the shipped form never written.
+#include "Application.h"
 #include "EngineProcesses.h"
 #include "ModalAnswerer.h"
+#include "UserFolders.h"
 #include "VoucherPadUnit.h"
 #include "engine/WordApplication.h"
 #include "engine/WordShapes.h"
 
 #include <QDate>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -14,63 +19,115 @@
 using namespace testsupport;
 using voucherpad::TqvWordFormEx2;
 
+namespace {
+const QString DocFilter = QStringLiteral("ワード文書 (*.doc)");
+const QString DocxFilter = QStringLiteral("ワード文書 (*.docx)");
+const QString PdfFilter = QStringLiteral("PDF (*.pdf)");
+const QString Template = QStringLiteral("帳票入力の例.doc");
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void xdotool(const QStringList &args)
+{
+    QProcess::execute(QStringLiteral("xdotool"), args);
+}
+} // namespace
+
 class TransferFormSave : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
+    QString m_documents;
 
 private slots:
+    void initTestCase()
+    {
+        wordhost::TApplication::LoadJapaneseTexts(qApp);
+        m_documents = useDocumentsFolder(m_dir.path());
+        QVERIFY(QFileInfo(m_documents).isDir());
+    }
+
     void cleanup() { QVERIFY(waitUntil([] { return enginePids().isEmpty(); }, 15000)); }
 
-    void saveOffersTheDatedNameAndWritesTheFilledForm()
+    void ctrlSSavesTheDatedFormAsPdfAndWordNeverOverTheShippedOne()
     {
         const QString dated = QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日_")) + QStringLiteral("帳票入力の例");
-        QString saved;
+        const QString shipped = binDir() + QLatin1Char('/') + Template;
+        const QByteArray shippedBytes = readAll(shipped);
+        const QString pdf = m_documents + QLatin1Char('/') + dated + QStringLiteral(".pdf");
+        const QString doc = m_documents + QLatin1Char('/') + dated + QStringLiteral(".doc");
         {
             TqvWordFormEx2 form;
-            form.setWdfFileFullPath(QStringLiteral("帳票入力の例.doc"));
+            form.setWdfFileFullPath(Template);
             form.show();
             QVERIFY(waitUntil([&] { return form.wdfGetTextBoxText(1) == QStringLiteral("\\31500"); }, 90000));
-            form.Edit2->setFocus();
-            form.Edit2->selectAll();
-            QTest::keyClicks(form.Edit2, QStringLiteral("Tokai Shoji"));
-            form.Edit8->setFocus();
-            form.Edit8->selectAll();
-            QTest::keyClicks(form.Edit8, QStringLiteral("06-1111-2222"));
-            QCOMPARE(form.wdfGetTextBoxText(4), QStringLiteral("Tokai Shoji"));
+            QVERIFY(!form.btnOverWrite->isEnabled());
+            // The user types the amount over the default, with real keys.
+            QVERIFY(waitUntil([&] { return form.Edit1->hasFocus(); }, 5000));
+            xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("type"), QStringLiteral("8642")});
+            QVERIFY(waitUntil([&] { return form.wdfGetTextBoxText(1) == QStringLiteral("\\8642"); }, 10000));
+            QVERIFY(form.wdfWordDoc()->Saved());
 
             ModalAnswerer answer([](int, const SeenDialog &) { return QStringLiteral("OK"); });
-            answer.fileDialog = [&](const SeenFileDialog &d) {
-                // The user keeps the offered name and only picks the folder.
-                return m_dir.filePath(d.fileName);
-            };
-            const QPoint c = form.btnFileSave->mapToGlobal(form.btnFileSave->rect().center());
-            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(c.x()),
-                                                          QString::number(c.y()), QStringLiteral("click"), QStringLiteral("1")});
-            saved = m_dir.filePath(dated + QStringLiteral(".doc"));
-            QVERIFY(waitUntil([&] { return form.wdfFileFullPath() == saved; }, 20000));
-            QCOMPARE(answer.seenFileDialogs.size(), 1);
-            QCOMPARE(answer.seenFileDialogs[0].fileName, dated);
-            QCOMPARE(answer.seenFileDialogs[0].directory, QCoreApplication::applicationDirPath());
+            QStringList types{PdfFilter, DocFilter};
+            answer.fileType = [&](const SeenFileDialog &) { return types.takeFirst(); };
+            answer.fileDialog = [](const SeenFileDialog &) { return ModalAnswerer::OfferedName; };
+
+            // Ctrl+S on the shipped form: the dialog, and PDF chosen there.
+            xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+            QVERIFY(waitUntil([&] { return answer.seenFileDialogs.size() == 1 && QFile::exists(pdf); }, 30000));
+            const SeenFileDialog first = answer.seenFileDialogs[0];
+            QCOMPARE(first.fileName, dated);
+            QCOMPARE(first.directory, m_documents);
+            QCOMPARE(first.filters, (QStringList{DocFilter, DocxFilter, PdfFilter}));
+            QCOMPARE(first.selectedFilter, DocFilter);
+            QCOMPARE(first.defaultSuffix, QStringLiteral("doc"));
+            QVERIFY(answer.seen.isEmpty());
+            // The export left the document as it was: still the shipped one.
+            QCOMPARE(form.wdfFileFullPath(), shipped);
+            QVERIFY(!form.btnOverWrite->isEnabled());
+            QVERIFY(form.wdfWordDoc()->Saved());
+            QProcess text;
+            text.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+            QVERIFY(text.waitForFinished(30000));
+            // The amount's box spaces its digits out.
+            const QString shown = QString::fromUtf8(text.readAllStandardOutput()).remove(QLatin1Char(' '));
+            QVERIFY2(shown.contains(QStringLiteral("8642")) && shown.contains(QStringLiteral("株式会社青葉システム")),
+                     qPrintable(shown));
+
+            // Ctrl+S again: the same folder and name, Word 97 chosen this time.
+            xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+            QVERIFY(waitUntil([&] { return form.wdfFileFullPath() == doc; }, 30000));
+            const SeenFileDialog second = answer.seenFileDialogs[1];
+            QCOMPARE(second.fileName, dated);
+            QCOMPARE(second.directory, m_documents);
+            QCOMPARE(second.selectedFilter, PdfFilter);
             QVERIFY(answer.seen.isEmpty());
             QCOMPARE(form.windowTitle(), dated);
             QVERIFY(form.btnOverWrite->isEnabled());
+            QCOMPARE(readAll(shipped), shippedBytes);
             QVERIFY(form.close());
         }
-        QVERIFY(QFile(saved).open(QIODevice::ReadOnly));
+        QCOMPARE(readAll(shipped), shippedBytes);
+        QVERIFY(readAll(doc).startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")));
         engine::TWordApplication other;
         other.Connect();
-        const engine::Word::Document doc = other.Documents().Open(saved);
+        const engine::Word::Document saved = other.Documents().Open(doc);
         // A box's text without its closing paragraph mark.
         const auto text = [&](int index) {
-            QString t = doc.Shapes().Item(index).TextFrame().TextRange().Text();
+            QString t = saved.Shapes().Item(index).TextFrame().TextRange().Text();
             if (t.endsWith(QLatin1Char('\r')))
                 t.chop(1);
             return t;
         };
-        QCOMPARE(text(4), QStringLiteral("Tokai Shoji"));
-        QCOMPARE(text(5), QStringLiteral("Tokai Shoji"));
-        QCOMPARE(text(7), QStringLiteral("06-1111-2222"));
-        QCOMPARE(text(1), QStringLiteral("\\31500"));
+        QCOMPARE(text(1), QStringLiteral("\\8642"));
+        QCOMPARE(text(8), QStringLiteral("\\8642"));
+        QCOMPARE(text(4), QStringLiteral("株式会社青葉システム"));
+        QCOMPARE(text(7), QStringLiteral("03-1234-5678"));
         other.Quit();
     }
 };

@@ -87,11 +87,11 @@ QStringList boxMismatches(TqvWordFormEx2 &f)
     return wrong;
 }
 
-void clickOn(QWidget *w)
+// Clicks the widget's middle and returns at once: what the click starts may
+// hold the form, and the test measures that.
+void clickWithoutWaiting(QWidget *w)
 {
-    const QPoint c = w->mapToGlobal(w->rect().center());
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(c.x()),
-                                                  QString::number(c.y()), QStringLiteral("click"), QStringLiteral("1")});
+    clickAtScreen(w->mapToGlobal(w->rect().center()));
 }
 
 int envInt(const char *name, int fallback)
@@ -155,7 +155,7 @@ private slots:
             if (!field || rng.bounded(25) == 0) {
                 field = fields[rng.bounded(int(fields.size()))];
                 gaps.want(false);
-                clickOn(field);
+                clickWithoutWaiting(field);
                 QVERIFY(waitUntil([&] { return field->hasFocus(); }, 5000));
                 // The caret goes where the click was: typing goes on at the end.
                 tapKey(QStringLiteral("End"));

@@ -2,6 +2,7 @@
 #include "DocxXml.h"
 #include "EngineProcesses.h"
 #include "ModalAnswerer.h"
+#include "XKeys.h"
 #include "engine/EngineError.h"
 #include "engine/WordTables.h"
 #include "qvVaziVu.h"
@@ -109,6 +110,26 @@ class TableMethods : public QObject {
     // A range the methods never produce themselves, to tell "untouched" from "set".
     Range marker() const { return doc().Tables().Item(3).Cell(1, 3); }
 
+    // How many cells each row of the table has, as the engine reads them: a
+    // merged cell makes its row shorter.
+    QList<int> cellsPerRow(int table) const
+    {
+        QList<int> out;
+        const auto t = doc().Tables().Item(table);
+        for (int r = 1; r <= t.Rows().Count(); ++r) {
+            int cells = 0;
+            try {
+                while (cells < 20) {
+                    t.Cell(r, cells + 1);
+                    ++cells;
+                }
+            } catch (const engine::EngineError &) {
+            }
+            out << cells;
+        }
+        return out;
+    }
+
     int cursorRow() const
     {
         return m_form->wdfWordApp()->Selection().Information(engine::Word::wdStartOfRangeRowNumber);
@@ -120,8 +141,8 @@ class TableMethods : public QObject {
     {
         for (int attempt = 0; attempt < 3; ++attempt) {
             m_form->wdfSetFocusWord();
-            QTest::qWait(200);
-            run(QStringLiteral("xdotool"), {"key", key});
+            waitUntil([this] { return focusWithin(m_form->wdfWordHandle()); }, 3000);
+            pressKeys({key});
             if (waitUntil(arrived, 3000))
                 return true;
         }
@@ -423,6 +444,8 @@ private slots:
     void mergedCells()
     {
         reload();
+        // B2 and C2 are one cell: the second row is one cell short.
+        QCOMPARE(cellsPerRow(3), (QList<int>{3, 2, 3}));
         auto &f = *m_form;
         for (int row = 0; row <= 4; ++row) {
             f.wdfAddRowCopy(3);
@@ -440,6 +463,13 @@ private slots:
             f.wdfAddRow(3);
         }
         QCOMPARE(doc().Tables().Count(), 3);
+        // The merge survived: rows were added, but only the second is short.
+        const QList<int> after = cellsPerRow(3);
+        QStringList shown;
+        for (int cells : after)
+            shown << QString::number(cells);
+        QVERIFY2(after.size() >= 3 && after.mid(0, 2) == (QList<int>{3, 2}) && after.count(2) == 1,
+                 qPrintable(shown.join(QLatin1Char(' '))));
         QCOMPARE(column(1), Plain);
         // The merged cell B2 is the second cell of its row.
         reload();

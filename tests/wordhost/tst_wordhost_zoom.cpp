@@ -1,6 +1,7 @@
 // The zoom buttons, clicked as a user clicks them, on a document open in the
 // form's docked engine; the zoom is read back from the engine's view.
 #include "EngineProcesses.h"
+#include "XKeys.h"
 #include "ModalAnswerer.h"
 #include "TextFixture.h"
 #include "engine/WordView.h"
@@ -39,19 +40,29 @@ class ZoomButtons : public QObject {
     bool click(QAbstractButton *b)
     {
         QSignalSpy clicked(b, &QAbstractButton::clicked);
-        const QPoint at = b->mapToGlobal(b->rect().center());
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
-                                                      QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+        clickAtScreen(b->mapToGlobal(b->rect().center()));
         return waitUntil([&] { return clicked.count() > 0; }, 10000);
     }
 
-    QImage docked() const
+    QImage grabDocked() const
     {
-        QTest::qWait(800); // the engine repaints on its own time
         const QPoint at = m_form->PanelLeft->mapToGlobal(QPoint(0, 0));
         return QGuiApplication::primaryScreen()
             ->grabWindow(0, at.x(), at.y(), m_form->PanelLeft->width(), m_form->PanelLeft->height())
             .toImage();
+    }
+
+    // The docked engine once it has repainted on its own time: unlike `before`
+    // (when given) and the same in two grabs in a row.
+    QImage docked(const QImage &before = {}) const
+    {
+        QImage last, now;
+        waitUntil([&] {
+            last = now;
+            now = grabDocked();
+            return now != before && now == last;
+        }, 10000);
+        return now;
     }
 
 private slots:
@@ -152,17 +163,18 @@ private slots:
         QVERIFY(m_form->btnZoomDown->isEnabled() && m_form->btnZoomUp->isEnabled());
         m_form->resize(old);
         QVERIFY(waitUntil([this] { return m_form->PanelLeft->height() > 300; }, 5000));
-        QTest::qWait(500);
+        docked(); // repainted at its new size
     }
 
     void theDockedWindowShowsTheZoom()
     {
+        const QImage start = docked();
         QVERIFY(click(m_form->btnZoomPageWhole));
         const int whole = zoom();
-        const QImage wholePage = docked();
+        const QImage wholePage = docked(start);
         QVERIFY(click(m_form->btnZoomPageWidth));
         QVERIFY(zoom() != whole);
-        const QImage pageWidth = docked();
+        const QImage pageWidth = docked(wholePage);
         QVERIFY(!wholePage.isNull());
         QVERIFY(wholePage != pageWidth);
         QVERIFY(click(m_form->btnZoomPageWhole));

@@ -1,0 +1,32 @@
+#pragma once
+#include "WindowDocking.h"
+
+#include <atomic>
+#include <memory>
+
+// Sees the user's clicks into one window of ours (the panel the engine is docked
+// in): a press the docked engine takes never reaches our toolkit, yet the form
+// must know when the user last clicked there. Nothing is grabbed: the press goes
+// where it always goes.
+namespace platform {
+
+class PressWatch {
+public:
+    PressWatch();
+    ~PressWatch();
+    PressWatch(const PressWatch &) = delete;
+    PressWatch &operator=(const PressWatch &) = delete;
+
+    // Presses of the left, middle and right button with the pointer over `area`
+    // or a window inside it; 0 stops watching.
+    void watch(WinId area);
+    // The X server time of the last such press, 0 before the first.
+    unsigned long lastPress() const { return m_lastPress.load(); }
+
+private:
+    struct Thread;
+    std::unique_ptr<Thread> m_thread;
+    std::atomic<unsigned long> m_lastPress{0};
+};
+
+} // namespace platform
