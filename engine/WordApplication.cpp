@@ -31,7 +31,8 @@
 #include <QSocketNotifier>
 #include <QUrl>
 #include <rtl/ref.hxx>
-#include <atomic>
+#include <deque>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 // Debian 12's C library declares these without C linkage for C++ callers.
@@ -96,33 +97,51 @@ void TWordApplication::WatchDialogs()
     // The engine's toolkit tells of its dialogs as they come and go: no window
     // of any other program is looked at, and nothing is polled.
     auto listener = std::make_shared<DialogListener>();
-    // Whether a dialog is up is asked on a thread of its own: an engine that has
-    // stopped answering never holds the form's thread. Answers that come late
-    // are dropped once a newer one has been given.
-    auto asked = std::make_shared<std::atomic<quint64>>(0);
-    auto given = std::make_shared<quint64>(0);
-    listener->watch = new DialogWatch([this, asked, given](std::uint64_t window) {
-        QMetaObject::invokeMethod(this, [this, asked, given, window] {
-            const quint64 n = ++*asked;
-            QPointer<TWordApplication> self(this);
-            std::thread([self, given, n, window, w = std::weak_ptr<UnoSession>(m_session)] {
-                bool open = false;
-                if (auto s = w.lock()) {
-                    try {
-                        open = anyDialogShown(s->context());
-                    } catch (const uno::Exception &e) {
-                        qCInfo(lcEngine) << "the engine's dialogs could not be counted:" << toQ(e.Message);
+    // Whether a dialog is up is asked off the form's thread, so an engine that
+    // has stopped answering never holds the form. The news is asked about one at
+    // a time and in the order it came: only the news of a dialog shown names its
+    // window, and an answer overtaken by a later one would lose it.
+    struct Questions {
+        std::mutex mutex;
+        std::deque<std::uint64_t> pending;
+        bool asking = false;
+    };
+    auto questions = std::make_shared<Questions>();
+    listener->watch = new DialogWatch(
+        [questions, self = QPointer<TWordApplication>(this), w = std::weak_ptr<UnoSession>(m_session)](
+            std::uint64_t window) {
+            std::lock_guard lock(questions->mutex);
+            questions->pending.push_back(window);
+            if (questions->asking)
+                return;
+            questions->asking = true;
+            std::thread([questions, self, w] {
+                for (;;) {
+                    std::uint64_t next = 0;
+                    {
+                        std::lock_guard lock(questions->mutex);
+                        if (questions->pending.empty()) {
+                            questions->asking = false;
+                            return;
+                        }
+                        next = questions->pending.front();
+                        questions->pending.pop_front();
                     }
+                    bool open = false;
+                    if (auto s = w.lock()) {
+                        try {
+                            open = anyDialogShown(s->context());
+                        } catch (const uno::Exception &e) {
+                            qCInfo(lcEngine) << "the engine's dialogs could not be counted:" << toQ(e.Message);
+                        }
+                    }
+                    QMetaObject::invokeMethod(qApp, [self, next, open] {
+                        if (self)
+                            emit self->DialogsChanged(open, next);
+                    }, Qt::QueuedConnection);
                 }
-                QMetaObject::invokeMethod(qApp, [self, given, n, window, open] {
-                    if (!self || n <= *given)
-                        return;
-                    *given = n;
-                    emit self->DialogsChanged(open, window);
-                }, Qt::QueuedConnection);
             }).detach();
-        }, Qt::QueuedConnection);
-    });
+        });
     try {
         listener->toolkit.set(awt::Toolkit::create(session().context()), UNO_QUERY_THROW);
         listener->toolkit->addTopWindowListener(Reference<awt::XTopWindowListener>(listener->watch.get()));
