@@ -460,6 +460,17 @@ std::shared_ptr<UnoSession> liveSession(const std::weak_ptr<UnoSession> &w)
     return s;
 }
 
+// The engine refuses a file whose lock file names our own user and host, as the
+// lock of an engine of ours still ending in the background does: a reopen of the
+// same file hands the old engine off only after the checks before the open, so
+// that engine is ended here, right before the load. A lock left by an engine
+// that was killed goes the same way.
+void releaseFromOurEndingEngines(const QString &fileName)
+{
+    uno::BackgroundEnds::release(fileName);
+    LockFile::removeIfStale(fileName);
+}
+
 } // namespace
 
 int Word::Documents::Count() const
@@ -485,7 +496,7 @@ Word::Document Word::Documents::Add(const std::optional<QString> &templatePath, 
     dropAhead(s);
     if (!templatePath)
         return loadDocument(s, QStringLiteral("private:factory/swriter"), false, QString(), s->loadBoundMs());
-    LockFile::removeIfStale(*templatePath);
+    releaseFromOurEndingEngines(*templatePath);
     return loadDocument(s, QUrl::fromLocalFile(*templatePath).toString(QUrl::FullyEncoded), true, *templatePath,
                         s->loadBoundMs());
 }
@@ -495,8 +506,7 @@ Word::Document Word::Documents::Open(const QString &fileName)
     auto s = liveSession(m_s);
     if (auto ahead = claimAhead(s, fileName))
         return *ahead;
-    // A lock left by an engine that was killed would make the engine refuse the file.
-    LockFile::removeIfStale(fileName);
+    releaseFromOurEndingEngines(fileName);
     return loadDocument(s, QUrl::fromLocalFile(fileName).toString(QUrl::FullyEncoded), false, fileName, s->loadBoundMs());
 }
 
