@@ -25,10 +25,15 @@
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QUrl>
 #include <rtl/ref.hxx>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 // Debian 12's C library declares these without C linkage for C++ callers.
 extern "C" {
@@ -92,10 +97,51 @@ void TWordApplication::WatchDialogs()
     // The engine's toolkit tells of its dialogs as they come and go: no window
     // of any other program is looked at, and nothing is polled.
     auto listener = std::make_shared<DialogListener>();
-    listener->watch = new DialogWatch([this](std::uint64_t window) {
-        QMetaObject::invokeMethod(this, [this, window] { emit DialogsChanged(AnyDialogShown(), window); },
-                                  Qt::QueuedConnection);
-    });
+    // Whether a dialog is up is asked off the form's thread, so an engine that
+    // has stopped answering never holds the form. The news is asked about one at
+    // a time and in the order it came: only the news of a dialog shown names its
+    // window, and an answer overtaken by a later one would lose it.
+    struct Questions {
+        std::mutex mutex;
+        std::deque<std::uint64_t> pending;
+        bool asking = false;
+    };
+    auto questions = std::make_shared<Questions>();
+    listener->watch = new DialogWatch(
+        [questions, self = QPointer<TWordApplication>(this), w = std::weak_ptr<UnoSession>(m_session)](
+            std::uint64_t window) {
+            std::lock_guard lock(questions->mutex);
+            questions->pending.push_back(window);
+            if (questions->asking)
+                return;
+            questions->asking = true;
+            std::thread([questions, self, w] {
+                for (;;) {
+                    std::uint64_t next = 0;
+                    {
+                        std::lock_guard lock(questions->mutex);
+                        if (questions->pending.empty()) {
+                            questions->asking = false;
+                            return;
+                        }
+                        next = questions->pending.front();
+                        questions->pending.pop_front();
+                    }
+                    bool open = false;
+                    if (auto s = w.lock()) {
+                        try {
+                            open = anyDialogShown(s->context());
+                        } catch (const uno::Exception &e) {
+                            qCInfo(lcEngine) << "the engine's dialogs could not be counted:" << toQ(e.Message);
+                        }
+                    }
+                    QMetaObject::invokeMethod(qApp, [self, next, open] {
+                        if (self)
+                            emit self->DialogsChanged(open, next);
+                    }, Qt::QueuedConnection);
+                }
+            }).detach();
+        });
     try {
         listener->toolkit.set(awt::Toolkit::create(session().context()), UNO_QUERY_THROW);
         listener->toolkit->addTopWindowListener(Reference<awt::XTopWindowListener>(listener->watch.get()));
@@ -206,6 +252,16 @@ void TWordApplication::DropDocumentAhead()
 bool TWordApplication::IsAlive() const
 {
     return m_session && m_session->alive();
+}
+
+bool TWordApplication::EndedUnexpectedly() const
+{
+    return m_session && !m_session->alive() && !m_session->endedOnPurpose();
+}
+
+bool TWordApplication::WaitForExit(int ms)
+{
+    return !m_session || m_session->waitForExit(ms);
 }
 
 bool TWordApplication::Visible() const
@@ -371,6 +427,14 @@ void TWordApplication::setLoadBound(int ms)
 {
     if (m_session)
         m_session->setLoadBoundMs(ms);
+}
+
+std::function<bool()> TWordApplication::ResponseCheck() const
+{
+    return [w = std::weak_ptr<UnoSession>(m_session)] {
+        const auto s = w.lock();
+        return s && s->responds();
+    };
 }
 
 void TWordApplication::ArmWatchdog(int ms)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sys/types.h>
@@ -70,6 +71,13 @@ public:
     bool isConnected() const { return m_session != nullptr; }
     // Whether the engine process still runs: the one check of the connection's life.
     bool IsAlive() const;
+    // The engine process has ended, and not because we ended it on purpose (a
+    // load past its bound, Quit): it crashed, was killed, or a watchdog armed
+    // by ArmWatchdog ended it.
+    bool EndedUnexpectedly() const;
+    // Waits at most ms for the engine process to be gone (a kill is not
+    // instant); whether it is.
+    bool WaitForExit(int ms);
 
     bool Visible() const;
     void setVisible(bool visible);
@@ -132,6 +140,10 @@ public:
     QString ProfileDir() const;
     // Where the engine writes its own messages while it runs ("" when it has none).
     QString LogFile() const;
+    // Whether the engine still answers one call, for any thread while the
+    // connection lives: the check asks this engine, not whichever the
+    // application object holds later; false once it is gone.
+    std::function<bool()> ResponseCheck() const;
     // Guards a stretch of calls into an engine that may hang: past ms, the engine
     // is killed and the waiting call fails.
     void ArmWatchdog(int ms);

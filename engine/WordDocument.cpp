@@ -34,6 +34,12 @@ const Word::Document::Impl &impl(const std::shared_ptr<Word::Document::Impl> &d)
 }
 } // namespace
 
+Word::Document Word::Document::Separate() const
+{
+    const auto &i = impl(d);
+    return makeDocument(i.session.lock(), i.model);
+}
+
 bool Word::Document::Saved() const
 {
     const auto &i = impl(d);

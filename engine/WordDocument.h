@@ -28,6 +28,10 @@ class Document {
 public:
     Document() = default;
     bool isNull() const { return !d; }
+    // Another handle on the same document that shares nothing with this one:
+    // the shapes and texts looked up through it are its own. For a thread of
+    // its own, which then never touches what another thread's handles hold.
+    Document Separate() const;
 
     bool Saved() const;
     void setSaved(bool saved);

@@ -33,10 +33,18 @@ void TextBoxQueue::put(const QString &key, Job job)
     m_wake.notify_one();
 }
 
-void TextBoxQueue::flush()
+void TextBoxQueue::discard()
+{
+    std::lock_guard lock(m_mutex);
+    m_jobs.clear();
+    if (!m_busy)
+        m_done.notify_all();
+}
+
+bool TextBoxQueue::waitIdle(int ms)
 {
     std::unique_lock lock(m_mutex);
-    m_done.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
+    return m_done.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_jobs.empty() && !m_busy; });
 }
 
 bool TextBoxQueue::idle() const

@@ -16,9 +16,9 @@ namespace wordhost {
 // queued after another never runs before it.
 //
 // The engine serves calls from both threads, but the form's own calls on the
-// document (saving, printing, closing, the text-box methods, the toolbar) wait
-// for the queue first through flush(), so that they see every write and never
-// run between a box's format and its text.
+// document go through its one gate (TqvWordFormEx::EnterDocument), which waits
+// for the queue first, so that they see every write and never run between a
+// box's format and its text.
 class TextBoxQueue {
 public:
     using Job = std::function<void()>;
@@ -28,8 +28,10 @@ public:
     ~TextBoxQueue(); // runs what is queued, then ends the worker
 
     void put(const QString &key, Job job);
-    // Returns once every write queued so far has run.
-    void flush();
+    // Drops the writes still waiting; one under way runs on.
+    void discard();
+    // Whether every write queued so far has run, waiting at most ms for it.
+    bool waitIdle(int ms);
     bool idle() const;
 
 private:

@@ -23,7 +23,7 @@ TqvWordFormEx::TqvWordFormEx(QWidget *owner) : QDialog(owner), m_connection(new 
           // Shown as any error of a handler is, once the UI thread gets to it; an
           // engine that ended is told of once, by the form itself.
           QMetaObject::invokeMethod(this, [this, message] {
-              if (FwdfWordApp && FwdfWordApp->IsAlive())
+              if (FwdfWordApp && !EngineLost())
                   ShowException(message);
           }, Qt::QueuedConnection);
       }))
@@ -149,10 +149,8 @@ void TqvWordFormEx::BuildControls()
     }
 
     auto bind = [this](TSpeedButton *b, void (TqvWordFormEx::*handler)(QObject *)) {
-        connect(b, &QToolButton::clicked, this, [this, b, handler] {
-            wdfFlushTextBoxes();
-            RunGuarded([&] { (this->*handler)(b); });
-        });
+        // Each handler enters the document's gate where it acts on the document.
+        connect(b, &QToolButton::clicked, this, [this, b, handler] { RunGuarded([&] { (this->*handler)(b); }); });
     };
     bind(btnPrint, &TqvWordFormEx::btnPrintClick);
     bind(btnFileOpen, &TqvWordFormEx::btnFileOpenClick);
@@ -221,7 +219,7 @@ void TqvWordFormEx::FormCreate(QObject *)
             FwdfPrinterNo = i;
     FwdfFileExt = QStringLiteral("doc");
     ArrangeToolButtons();
-    IsCMShowingChanged = false;
+    SetFormState(TFormState::Created);
 }
 
 void TqvWordFormEx::ArrangeToolButtons()
@@ -278,14 +276,18 @@ void TqvWordFormEx::wdfSetBtnEnabled(TSpeedButton *Btn, bool AEnable)
 
 void TqvWordFormEx::btnHelpClick(QObject *Sender)
 {
-    if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused)
+    if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused) {
+        const auto gate = EnterDocument();
         FwdfWordApp->Activate();
+    }
 }
 
 void TqvWordFormEx::btnInfoClick(QObject *Sender)
 {
-    if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused)
+    if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused) {
+        const auto gate = EnterDocument();
         FwdfWordApp->Activate();
+    }
 }
 
 void TqvWordFormEx::btnCloseClick(QObject *)
@@ -315,6 +317,12 @@ void TqvWordFormEx::RunGuarded(const std::function<void()> &handler)
     try {
         handler();
     } catch (const std::exception &e) {
+        // An engine that ended under the handler is told of once, by the
+        // engine-lost path, not by each call that failed with it.
+        if (EngineLost()) {
+            qCWarning(lcHost) << "a handler failed as the engine ended:" << MessageOf(e);
+            return;
+        }
         qCWarning(lcHost) << "error shown to the user:" << MessageOf(e);
         ShowException(MessageOf(e));
     }

@@ -14,10 +14,12 @@
 #include <QPointer>
 #include <QFileDialog>
 #include <QFrame>
+#include <QPointer>
 #include <QPrintDialog>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPrinter;
 
@@ -159,9 +161,9 @@ public:
     QString wdfGetTextBoxTextSP(const QString &Item);
     // ---- queued text-box writes, for fields that write the document as the user
     // types: the write runs on a worker thread, and a newer write to the same box
-    // replaces one still waiting. The current shape is left as it is. The form's
-    // save, print, close and text-box methods and its toolbar wait for them
-    // (wdfFlushTextBoxes); code that works on FwdfWordDoc itself calls it first.
+    // replaces one still waiting. The current shape is left as it is. Every wdf
+    // method and toolbar action waits for them (EnterDocument); code that works
+    // on FwdfWordDoc itself calls wdfFlushTextBoxes first.
     void wdfQueueTextBox(int Item, const QString &StrText);
     void wdfQueueTextBoxEx(int Item, int LineSpace, int FontSize, const QString &FontName, int Alignment,
                            const QString &StrText);
@@ -170,8 +172,38 @@ public:
     // have run when it was saved before; a change the user made in the document
     // itself still counts).
     void wdfQueueSaved();
+    // Enters the document's gate and leaves it: the queued writes have reached
+    // the document, or the engine that did not take them within the bound has
+    // been ended (EngineError then).
     void wdfFlushTextBoxes();
     bool wdfTextBoxesIdle() const;
+
+    // ---- the one way to the document
+    // How long the engine may take to answer once all queued writes have run;
+    // past it the engine is taken for hung and killed.
+    static constexpr int EngineAnswerBoundMs = 5000;
+    // How long a document action (a save, a print, a table change) may then
+    // keep the engine busy before it is killed.
+    static constexpr int DocumentActionBoundMs = 60000;
+    // While a gate lives the form acts on the document. Entering it arms the
+    // engine's watchdog, lets every queued box write reach the document and has
+    // the engine answer once, while the form keeps painting (the user's input
+    // waits); then the watchdog bounds the rest of the action. An engine that
+    // does not answer in time is killed and entering throws EngineError; the
+    // engine's end then takes the form's one engine-lost path. Gates nest: only
+    // the outermost arms and disarms. Never held across a dialog of the form.
+    class DocumentGate {
+    public:
+        DocumentGate(const DocumentGate &) = delete;
+        DocumentGate &operator=(const DocumentGate &) = delete;
+        ~DocumentGate();
+
+    private:
+        friend class TqvWordFormEx;
+        DocumentGate(TqvWordFormEx &form, int actionBoundMs);
+        TqvWordFormEx &m_form;
+    };
+    DocumentGate EnterDocument(int actionBoundMs = DocumentActionBoundMs);
 
     // ---- view zoom and page jump
     // Each zoom button first puts the engine into print layout; zoom out and in
@@ -315,7 +347,11 @@ protected:
     virtual void FormActivate(QObject *Sender);
     virtual void FormResize(QObject *Sender);
     virtual void FormCloseQuery(QObject *Sender, bool &CanClose);
-    virtual void FormDestroy(QObject *) {}
+    // Does nothing, as designed. Not virtual: it runs from the base destructor,
+    // where a deriving form's override could never run; a deriving form puts its
+    // own last steps into its destructor, which runs while the form, its engine
+    // and its document are still whole.
+    void FormDestroy(QObject *) {}
 
     void setVisible(bool visible) override;
     void showEvent(QShowEvent *e) override;
@@ -324,9 +360,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
     void reject() override;
 
-    // ---- private fields, in declaration order
+    // ---- private fields, in declaration order; those about the form's state
+    // are read-only views onto it (SetFormState)
     bool IsShowWordPrintDialog = false;
-    bool IsCMShowingChanged = false;
+    const bool &IsCMShowingChanged = m_showingChanged;
     int OSVersionValueMajor = 0;
     int OSVersionValueMinor = 0;
     bool IsOSBeforeVista = false;
@@ -349,7 +386,7 @@ protected:
     int FwdfWordVersionNo = 0;
     QString FwdfFileExt;
     QString FwdfFileFullPath;
-    bool FwdfFileOpened = false;
+    const bool &FwdfFileOpened = m_documentOpen;
     bool FwdfHeaderFooterPrint = true;
     int FwdfPrinterNo = -1;
     engine::Word::Shape FwdfShape;
@@ -408,7 +445,6 @@ private:
     // The form's focused widget while an engine dialog keeps the form disabled.
     QPointer<QWidget> m_focusBeforeEngineDialog;
     bool m_created = false;
-    bool m_closing = false;
     // Counts the documents opened; the zoom buttons were last reset for the one
     // numbered m_zoomButtonsFor (0: none).
     int m_documentSerial = 0;
@@ -432,7 +468,19 @@ private:
     void RestartAfterEngineEnded(bool hadDocument);
     ReopenTarget m_reopen;
     QString m_openRequestPath; // the path of the open under way, while it runs
-    bool m_engineEndHandling = false;
+    // The engine ended while a gate or an open was using the connection: the
+    // engine-lost path runs once they are left.
+    bool m_engineLostPending = false;
+    QPointer<TWordApplication> m_lostApp;
+    // The engine ended after the open under way had counted its document as
+    // open: the engine-lost path offers that document again.
+    bool m_lostWithDocument = false;
+    void EngineLostAfterGate();
+    // The engine in use ended without our asking (a crash, a kill, the
+    // watchdog of a gate): its errors are told by the engine-lost path.
+    // Waits up to EngineEndGraceMs for a process whose end has begun.
+    bool EngineLost() const;
+    static constexpr int EngineEndGraceMs = 500;
 
     // ---- bounded loading (qvVaziVuOpen.cpp)
 public:
@@ -461,6 +509,33 @@ private:
     void NoteSavedBeforeWrites();
     std::shared_ptr<SavedThroughWrites> m_savedThroughWrites;
     std::unique_ptr<TextBoxQueue> m_textBoxQueue;
+    // The worker's own handle on the open document (and so its own shapes and
+    // texts), made for the document numbered m_workerDocFor.
+    engine::Word::Document m_workerDoc;
+    int m_workerDocFor = 0;
+    engine::Word::Document WorkerDocument();
+    // Gates entered and not yet left.
+    int m_gateDepth = 0;
+
+    // ---- the form's state (qvVaziVuState.cpp)
+public:
+    // The form's life with its engine: created; shown (the engine docked, the
+    // first open not yet tried); opening; ready (with or without a document);
+    // engine lost (its end being told, the reopen question); closing.
+    enum class TFormState { Created, Shown, Opening, Ready, EngineLost, Closing };
+    TFormState FormState() const { return m_state; }
+
+protected:
+    // The one way the state changes; it also sets the toolbar and the key
+    // watch. document: whether a document is open from now on (kept when not
+    // given).
+    void SetFormState(TFormState next, std::optional<bool> document = std::nullopt);
+
+private:
+    TFormState m_state = TFormState::Created;
+    // The showing change has come and the first open been tried.
+    bool m_showingChanged = false;
+    bool m_documentOpen = false;
 };
 
 } // namespace wordhost

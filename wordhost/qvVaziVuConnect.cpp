@@ -12,13 +12,17 @@ namespace wordhost {
 
 void TqvWordFormEx::CloseConnection()
 {
-    wdfFlushTextBoxes();
+    // The document is closed unsaved: the writes still waiting are dropped, and
+    // the one under way (bounded by the engine's end at the latest) is over
+    // before the engine goes, so that its failure is not taken for news.
+    m_textBoxQueue->discard();
+    m_textBoxQueue->waitIdle(EngineAnswerBoundMs);
     wdfStopHook(false);
     AttachWordInput(false);
     m_connection->close();
     // A closing form opens nothing more: the program's spare may load the
     // document it keeps ready, which this form may have been holding.
-    if (m_closing)
+    if (m_state == TFormState::Closing)
         engine::TWordApplication::DocumentsReleased();
 }
 
@@ -94,15 +98,15 @@ void TqvWordFormEx::wdfCancelInput()
 {
     // The engine has no input pending at the points where the form acts on the
     // document, and an Enter would only insert a paragraph into it: nothing is
-    // sent. The fields' queued writes are what is pending: they reach the
-    // document first.
-    wdfFlushTextBoxes();
+    // sent. The fields' queued writes are what is pending: every action's gate
+    // lets them reach the document first (EnterDocument).
 }
 
 void TqvWordFormEx::wdfSetFocusWord()
 {
     if (!FwdfFileOpened)
         return;
+    const auto gate = EnterDocument();
     m_keyRouting->keysToEngine();
     platform::setForegroundWindow(FwdfWordHandle);
     FwdfWordApp->Activate();

@@ -120,7 +120,6 @@ void TqvWordFormEx::WMHookKey(const KeyCombo &key)
 
 void TqvWordFormEx::RunToolAction(const std::function<void()> &handler)
 {
-    wdfFlushTextBoxes();
     if (isActiveWindow()) {
         RunGuarded(handler);
         return;
@@ -128,7 +127,11 @@ void TqvWordFormEx::RunToolAction(const std::function<void()> &handler)
     raise();
     RunGuarded(handler);
     if (FwdfWordApp)
-        RunGuarded([this] { FwdfWordApp->Activate(); });
+        RunGuarded([this] {
+            const auto gate = EnterDocument();
+            if (FwdfWordApp)
+                FwdfWordApp->Activate();
+        });
 }
 
 void TqvWordFormEx::OnEngineDialogs(bool open, HWND window)

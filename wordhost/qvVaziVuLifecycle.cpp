@@ -23,10 +23,13 @@ void TqvWordFormEx::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     if (e->spontaneous())
         return;
-    m_closing = false;
+    // Also when no engine could be started: the document commands are off. A
+    // form shown again without a close goes on where it was.
     RunGuarded([this] { FormShow(this); });
-    // Also when no engine could be started: the document commands are off.
-    UpdateToolButtons();
+    if (m_state == TFormState::Created || m_state == TFormState::Closing)
+        SetFormState(TFormState::Shown);
+    else
+        UpdateToolButtons();
     // The showing change: once the window is on screen the document opens.
     QTimer::singleShot(0, this, [this] { RunGuarded([this] { CMShowingChanged(); }); });
 }
@@ -43,7 +46,7 @@ void TqvWordFormEx::CMShowingChanged()
 {
     if (!isVisible() || IsCMShowingChanged)
         return;
-    IsCMShowingChanged = true;
+    SetFormState(TFormState::Opening);
     // The engine has no task pane window of its own beside the document.
     WordWorkPaneWnd = 0;
     const QString r = wdfWordFileOpen(FwdfFileFullPath, false);
@@ -57,7 +60,7 @@ void TqvWordFormEx::CMShowingChanged()
 void TqvWordFormEx::changeEvent(QEvent *e)
 {
     QDialog::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !m_closing)
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && m_state != TFormState::Closing)
         RunGuarded([this] { FormActivate(this); });
 }
 
@@ -104,7 +107,6 @@ void TqvWordFormEx::FormCloseQuery(QObject *, bool &CanClose)
 {
     if (FwdfFileOpened) {
         try {
-            wdfCancelInput();
             if (!wdfCheckNoFileSaved()) {
                 CanClose = false;
                 return;
@@ -114,7 +116,7 @@ void TqvWordFormEx::FormCloseQuery(QObject *, bool &CanClose)
             qCWarning(lcHost) << "asking about unsaved changes failed; closing anyway:" << e.what();
         }
     }
-    m_closing = true;
+    SetFormState(TFormState::Closing, false);
     hide();
     CloseConnection();
     if (WordDialogShown) {
@@ -122,11 +124,9 @@ void TqvWordFormEx::FormCloseQuery(QObject *, bool &CanClose)
         WordDialogWnd = 0;
         setEnabled(true);
     }
-    FwdfFileOpened = false;
     IsOverwritable = false;
     FwdfFileFullPath.clear();
     FwdfDlgWordFocused = false;
-    IsCMShowingChanged = false;
     UpdateToolButtons();
     raise();
     emit closed();
@@ -134,33 +134,69 @@ void TqvWordFormEx::FormCloseQuery(QObject *, bool &CanClose)
 
 void TqvWordFormEx::OnEngineEnded()
 {
-    qCWarning(lcHost) << "the engine ended while the form was using it";
-    // An open under way is still using the connection (its load may be running
-    // on another thread): it fails by itself, reports it and leaves the form
-    // ready for the next open.
-    if (!m_openRequestPath.isEmpty())
+    // An action or an open under way is still using the connection (a load may
+    // be running on another thread): it fails by itself, and once it has left
+    // the connection the end takes the same path as any other.
+    if (m_gateDepth > 0 || m_state == TFormState::Opening) {
+        qCWarning(lcHost) << "the engine ended while the form was using it; told once the action is over";
+        m_engineLostPending = true;
+        m_lostApp = FwdfWordApp;
         return;
-    const bool hadDocument = FwdfFileOpened;
-    FwdfFileOpened = false;
+    }
+    m_engineLostPending = false;
+    qCWarning(lcHost) << "the engine ended while the form was using it";
+    const bool hadDocument = FwdfFileOpened || m_lostWithDocument;
+    m_lostWithDocument = false;
     IsOverwritable = false;
+    // A closing form has nothing to bring back, and an end already being told
+    // is told once.
+    const bool tell = m_state != TFormState::Closing && m_state != TFormState::EngineLost;
     // Nothing more is asked of the dead engine, and its window id, which X may
     // hand to another client, is never used again.
     CloseConnection();
-    UpdateToolButtons();
+    SetFormState(tell ? TFormState::EngineLost : m_state, false);
     emit engineEnded();
-    // A closing form has nothing to bring back.
-    if (m_closing || m_engineEndHandling)
+    if (!tell)
         return;
-    m_engineEndHandling = true;
     QTimer::singleShot(0, this, [this, hadDocument] { RestartAfterEngineEnded(hadDocument); });
+}
+
+void TqvWordFormEx::EngineLostAfterGate()
+{
+    if (m_gateDepth > 0 || m_state == TFormState::Opening || !m_engineLostPending)
+        return;
+    m_engineLostPending = false;
+    // Only while the engine that ended is still the form's: a close or an open
+    // that has replaced it since has nothing left to bring back.
+    QTimer::singleShot(0, this, [this, lost = m_lostApp] {
+        if (lost && lost == FwdfWordApp)
+            OnEngineEnded();
+    });
+}
+
+bool TqvWordFormEx::EngineLost() const
+{
+    if (m_engineLostPending)
+        return true;
+    // A call fails as soon as the engine's end closes the connection, a moment
+    // before the process is gone: that moment is waited for.
+    return FwdfWordApp && FwdfWordApp->WaitForExit(EngineEndGraceMs) && FwdfWordApp->EndedUnexpectedly();
 }
 
 void TqvWordFormEx::RestartAfterEngineEnded(bool hadDocument)
 {
+    // However it ends (answered, declined, failed), the end has been told.
     struct Done {
-        bool &flag;
-        ~Done() { flag = false; }
-    } done{m_engineEndHandling};
+        TqvWordFormEx &form;
+        ~Done()
+        {
+            if (form.m_state == TFormState::EngineLost)
+                form.SetFormState(TFormState::Ready);
+        }
+    } done{*this};
+    // A form closing meanwhile has nothing to bring back and asks nothing.
+    if (m_state == TFormState::Closing || !isVisible())
+        return;
     const ReopenTarget target = m_reopen;
     const bool offer = hadDocument && !target.path.isEmpty();
     // The fresh engine starts while the user reads the message: the panel takes
@@ -171,7 +207,7 @@ void TqvWordFormEx::RestartAfterEngineEnded(bool hadDocument)
         reopen = wdfQuestion(this, MsgEngineEndedReopen, QStringLiteral("確認")) == QMessageBox::Ok;
     else
         wdfNotice(this, MsgEngineEnded, QStringLiteral("情報"));
-    if (m_closing || !isVisible())
+    if (m_state == TFormState::Closing || !isVisible())
         return;
     // The panel gets a live engine again, so Open works as before.
     RunGuarded([&] {

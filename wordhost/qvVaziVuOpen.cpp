@@ -75,10 +75,24 @@ QString TqvWordFormEx::wdfWordFileOpen(const QString &OPenFilePath, bool IsTempl
     // result otherwise (a new document from a template has no file yet): an
     // engine that ends later is offered back with it.
     m_openRequestPath = OPenFilePath;
+    // An engine that ends while the open uses it is told of once the open is
+    // over, by the engine-lost path.
+    // Before the showing change the open does nothing (OpenDocument), and the
+    // form stays as it is.
+    const bool opening = IsCMShowingChanged;
+    if (opening)
+        SetFormState(TFormState::Opening);
     struct Clear {
-        QString &path;
-        ~Clear() { path.clear(); }
-    } clear{m_openRequestPath};
+        TqvWordFormEx &form;
+        bool opening;
+        ~Clear()
+        {
+            form.m_openRequestPath.clear();
+            if (opening && form.m_state == TFormState::Opening)
+                form.SetFormState(TFormState::Ready);
+            form.EngineLostAfterGate();
+        }
+    } clear{*this, opening};
     CloseAfterLoad closeLater(this);
     // A document a spare engine loaded ahead that this open did not claim is
     // closed: the panel never shows a document nobody opened.
@@ -127,6 +141,9 @@ QString TqvWordFormEx::OpenDocument(const QString &OPenFilePath, bool IsTemplete
     }
 
     std::optional<UpdatesLock> lock(std::in_place, this);
+    // Set once the document counts as open: an engine that ends after it takes
+    // the document with it, and the engine-lost path offers it again.
+    bool counted = false;
     try {
         wdfWordAppConnect();
         // Loading shows the engine's window: inside the panel, not on the desktop.
@@ -146,19 +163,33 @@ QString TqvWordFormEx::OpenDocument(const QString &OPenFilePath, bool IsTemplete
         FwdfFileFullPath = FwdfWordDoc->FullName();
         result = FwdfFileFullPath;
         wdfStartHook();
-        FwdfFileOpened = FwdfWordApp->Documents().Count() > 0;
+        const bool opened = FwdfWordApp->Documents().Count() > 0;
         // A document beside the program is the program's own, never the user's
         // file to write back.
         IsOverwritable = !isTemplate && !LiesInProgramFolder(P);
         ++m_documentSerial;
-        UpdateToolButtons();
+        SetFormState(TFormState::Opening, opened);
+        counted = FwdfFileOpened;
         DockWordWindow();
+        // The docking ran the event loop: the engine answers once more before
+        // the open's last calls, or it is ended within the bound.
+        lock.reset();
+        const auto gate = EnterDocument(EngineAnswerBoundMs);
+        if (FwdfDlgWordFocused)
+            FwdfWordApp->Activate();
+        FwdfWordApp->ScreenRefresh();
     } catch (const std::exception &) {
+        // A kill is not instant: what ended the open may be the engine's end.
+        if (counted && FwdfWordApp && FwdfWordApp->WaitForExit(1000) && FwdfWordApp->EndedUnexpectedly()) {
+            m_reopen = isTemplate ? ReopenTarget{templateArg.value_or(OPenFilePath), true} : ReopenTarget{P, false};
+            m_lostWithDocument = true;
+            m_engineLostPending = true;
+            m_lostApp = FwdfWordApp;
+        }
         // The new engine holds no document: the form says so. A live engine's
         // window stays docked so the form remains usable; one the load had to
         // end has left an empty panel, and Open replaces it.
-        FwdfFileOpened = false;
-        UpdateToolButtons();
+        SetFormState(TFormState::Opening, false);
         if (FwdfWordApp && !FwdfWordApp->IsAlive())
             OnEngineDialogs(false, 0);
         else if (FwdfWordApp && FwdfWordHandle && !platform::isDescendant(FwdfWordHandle, PanelLeft->winId()))
@@ -166,10 +197,7 @@ QString TqvWordFormEx::OpenDocument(const QString &OPenFilePath, bool IsTemplete
         wdfStartHook();
         throw;
     }
-    if (FwdfDlgWordFocused)
-        FwdfWordApp->Activate();
     lock.reset();
-    FwdfWordApp->ScreenRefresh();
     if (FwdfFileOpened && FOnAfterWordFileOpen)
         FOnAfterWordFileOpen(this);
     return result;
@@ -237,20 +265,15 @@ bool TqvWordFormEx::CheckFileOpenable(const QString &Path, QString *Refusal)
 
 bool TqvWordFormEx::wdfCheckNoFileSaved()
 {
-    wdfFlushTextBoxes();
     if (!FwdfFileOpened)
         return true;
     // An engine that cannot say within the bound is hung: it is killed, and the
     // error reaches the caller (the close then goes on without a question).
-    FwdfWordApp->ArmWatchdog(SavedQueryBoundMs);
     bool saved = false;
-    try {
+    {
+        const auto gate = EnterDocument(SavedQueryBoundMs);
         saved = FwdfWordDoc->Saved();
-    } catch (...) {
-        FwdfWordApp->DisarmWatchdog();
-        throw;
     }
-    FwdfWordApp->DisarmWatchdog();
     if (!saved)
         return wdfQuestion(this, MsgNotSaved, CaptionConfirm) == QMessageBox::Ok;
     return true;

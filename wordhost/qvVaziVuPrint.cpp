@@ -43,10 +43,15 @@ void TqvWordFormEx::btnPrintClick(QObject *Sender)
 {
     if (!FwdfFileOpened)
         return;
-    wdfCancelInput();
-    const engine::Word::Selection Selection = FwdfWordApp->Selection();
-    const int Current = Selection.Information(engine::Word::wdActiveEndPageNumber);
-    const int Pages = Selection.Information(engine::Word::wdNumberOfPagesInDocument);
+    int Current = 0;
+    int Pages = 0;
+    {
+        // Not held while the dialog waits for the user.
+        const auto gate = EnterDocument();
+        const engine::Word::Selection Selection = FwdfWordApp->Selection();
+        Current = Selection.Information(engine::Word::wdActiveEndPageNumber);
+        Pages = Selection.Information(engine::Word::wdNumberOfPagesInDocument);
+    }
 
     const QStringList printers = PrinterNames();
     QPrinter printer(FwdfPrinterNo >= 0 && FwdfPrinterNo < printers.size() ? QPrinterInfo::printerInfo(printers[FwdfPrinterNo])
@@ -76,6 +81,7 @@ void TqvWordFormEx::btnPrintClick(QObject *Sender)
         // pages always come out collated.
         wdfWordPrintOut(FirstPage, LastPage, printer.copyCount(), true, FwdfHeaderFooterPrint);
     }
+    const auto gate = EnterDocument();
     RepaintWordWindow();
     if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused)
         FwdfWordApp->Activate();

@@ -63,6 +63,7 @@ void TqvWordFormEx::wdfWordPrintOut(int FirstPage, int LastPage, int ACopies, bo
 {
     if (!FwdfFileOpened)
         return;
+    const auto gate = EnterDocument();
     const int Total = FwdfWordApp->Selection().Information(engine::Word::wdNumberOfPagesInDocument);
     const int Low = std::min(FirstPage, LastPage);
     const int High = std::max(FirstPage, LastPage);
@@ -105,9 +106,12 @@ bool TqvWordFormEx::wdfWordShowPrintDialog()
     bool Result = false;
     if (!FwdfWordDoc || !FwdfWordDoc->isConnected())
         return false;
-    wdfCancelInput();
+    {
+        // Not held while the engine's dialog waits for the user.
+        const auto gate = EnterDocument();
+        FwdfWordApp->FilePrintSetup(PrinterNameOf(FwdfPrinterNo), true);
+    }
     QCoreApplication::processEvents();
-    FwdfWordApp->FilePrintSetup(PrinterNameOf(FwdfPrinterNo), true);
     IsShowWordPrintDialog = true;
     WordDialogShown = false;
     {

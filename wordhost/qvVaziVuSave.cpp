@@ -109,9 +109,9 @@ void TqvWordFormEx::RepaintWordWindow()
 
 void TqvWordFormEx::btnOverWriteClick(QObject *Sender)
 {
-    wdfCancelInput();
     if (!FwdfFileOpened)
         return;
+    const auto gate = EnterDocument();
     const QString DocPath = FwdfFileFullPath;
     // The shipped documents stay as shipped; the button is off for them.
     if (LiesInProgramFolder(DocPath))
@@ -146,7 +146,6 @@ QString TqvWordFormEx::SaveDialogFolder() const
 
 void TqvWordFormEx::btnFileSaveClick(QObject *Sender)
 {
-    wdfCancelInput();
     if (!FwdfFileOpened)
         return;
     if (SaveDialogFileName().isEmpty())
@@ -197,7 +196,7 @@ void TqvWordFormEx::btnFileSaveClick(QObject *Sender)
 
 bool TqvWordFormEx::wdfWordFileExportPdf(const QString &SavePath)
 {
-    wdfFlushTextBoxes();
+    const auto gate = EnterDocument();
     if (!FwdfFileOpened || SavePath.isEmpty())
         return false;
     const QString Target = SaveTargetPath(SavePath, QStringLiteral("pdf"));
@@ -217,7 +216,7 @@ bool TqvWordFormEx::wdfWordFileExportPdf(const QString &SavePath)
 
 bool TqvWordFormEx::wdfWordFileSave(const QString &SavePath)
 {
-    wdfFlushTextBoxes();
+    const auto gate = EnterDocument();
     bool Result = false;
     if (FOnBeforeWordFileSave)
         FOnBeforeWordFileSave(this);

@@ -35,6 +35,7 @@ void TqvWordFormEx::wdfPutArrow(int Xb, int Xe, int Yb, int Ye, int LineWidth, T
 {
     if (!FwdfFileOpened || !FwdfWordDoc)
         return;
+    const auto gate = EnterDocument();
     const int rgb = WordRGB(Color);
     FwdfShape = FwdfWordDoc->document().Shapes().AddLine(TenthsToPoints(Xb), TenthsToPoints(Yb), TenthsToPoints(Xe),
                                                           TenthsToPoints(Ye));
@@ -66,14 +67,18 @@ void putOutline(TWordDocument *doc, int type, int Xb, int Xe, int Yb, int Ye, in
 
 void TqvWordFormEx::wdfPutBox(int Xb, int Xe, int Yb, int Ye, int LineWidth, TPenStyle LineStyle, const TColor &Color)
 {
-    if (FwdfFileOpened && FwdfWordDoc)
-        putOutline(FwdfWordDoc, engine::Word::msoShapeRectangle, Xb, Xe, Yb, Ye, LineWidth, LineStyle, Color, FwdfShape);
+    if (!FwdfFileOpened || !FwdfWordDoc)
+        return;
+    const auto gate = EnterDocument();
+    putOutline(FwdfWordDoc, engine::Word::msoShapeRectangle, Xb, Xe, Yb, Ye, LineWidth, LineStyle, Color, FwdfShape);
 }
 
 void TqvWordFormEx::wdfPutCircle(int Xb, int Xe, int Yb, int Ye, int LineWidth, TPenStyle LineStyle, const TColor &Color)
 {
-    if (FwdfFileOpened && FwdfWordDoc)
-        putOutline(FwdfWordDoc, engine::Word::msoShapeOval, Xb, Xe, Yb, Ye, LineWidth, LineStyle, Color, FwdfShape);
+    if (!FwdfFileOpened || !FwdfWordDoc)
+        return;
+    const auto gate = EnterDocument();
+    putOutline(FwdfWordDoc, engine::Word::msoShapeOval, Xb, Xe, Yb, Ye, LineWidth, LineStyle, Color, FwdfShape);
 }
 
 bool TqvWordFormEx::wdfPutShape(int Left, int Top, int Width, int Height, const QString &FileName)
@@ -82,6 +87,7 @@ bool TqvWordFormEx::wdfPutShape(int Left, int Top, int Width, int Height, const 
         return false;
     const float left = TenthsToPoints(Left), top = TenthsToPoints(Top);
     try {
+        const auto gate = EnterDocument();
         FwdfShape = FwdfWordDoc->document().Shapes().AddPicture(FileName, std::nullopt, std::nullopt, left, top,
                                                                 TenthsToPoints(Width), TenthsToPoints(Height));
         FwdfShape.WrapFormat().setType(engine::Word::wdWrapNone);

@@ -43,11 +43,12 @@ int rowCount(TWordDocument *doc, int tblNo)
 
 // The row methods report nothing to their caller: whatever the engine refuses
 // ends the method, and the steps already done stay done.
-template <class F> void quietly(const char *method, bool opened, TWordDocument *doc, F &&steps)
+template <class F> void quietly(const char *method, TqvWordFormEx &form, bool opened, TWordDocument *doc, F &&steps)
 {
     if (!opened || !doc)
         return;
     try {
+        const auto gate = form.EnterDocument();
         steps();
     } catch (const std::exception &e) {
         qCInfo(lcHost) << method << "stopped:" << MessageOf(e);
@@ -58,7 +59,7 @@ template <class F> void quietly(const char *method, bool opened, TWordDocument *
 
 void TqvWordFormEx::wdfAddRow(int TblNo)
 {
-    quietly("wdfAddRow", FwdfFileOpened, FwdfWordDoc, [&] {
+    quietly("wdfAddRow", *this, FwdfFileOpened, FwdfWordDoc, [&] {
         tableOf(FwdfWordDoc, TblNo).Rows().Add();
         const int n = rowCount(FwdfWordDoc, TblNo);
         FwdfRange = rowRange(FwdfWordDoc, TblNo, n);
@@ -68,7 +69,7 @@ void TqvWordFormEx::wdfAddRow(int TblNo)
 
 void TqvWordFormEx::wdfAddRowCopy(int TblNo)
 {
-    quietly("wdfAddRowCopy", FwdfFileOpened, FwdfWordDoc, [&] {
+    quietly("wdfAddRowCopy", *this, FwdfFileOpened, FwdfWordDoc, [&] {
         const int n = rowCount(FwdfWordDoc, TblNo);
         FwdfRange = rowRange(FwdfWordDoc, TblNo, n);
         FwdfRange.Copy();
@@ -79,7 +80,7 @@ void TqvWordFormEx::wdfAddRowCopy(int TblNo)
 
 void TqvWordFormEx::wdfAddTitleRowCopy(int TblNo)
 {
-    quietly("wdfAddTitleRowCopy", FwdfFileOpened, FwdfWordDoc, [&] {
+    quietly("wdfAddTitleRowCopy", *this, FwdfFileOpened, FwdfWordDoc, [&] {
         const int n = rowCount(FwdfWordDoc, TblNo);
         Range title = rowRange(FwdfWordDoc, TblNo, 1);
         FwdfRange = rowRange(FwdfWordDoc, TblNo, n);
@@ -91,7 +92,7 @@ void TqvWordFormEx::wdfAddTitleRowCopy(int TblNo)
 
 void TqvWordFormEx::wdfAddRowEx(int TblNo, int Row)
 {
-    quietly("wdfAddRowEx", FwdfFileOpened, FwdfWordDoc, [&] {
+    quietly("wdfAddRowEx", *this, FwdfFileOpened, FwdfWordDoc, [&] {
         const int n = rowCount(FwdfWordDoc, TblNo);
         int s = n - Row + 1;
         Range block = blockRange(FwdfWordDoc, TblNo, s, wdRow, Row);
@@ -106,7 +107,7 @@ void TqvWordFormEx::wdfAddRowEx(int TblNo, int Row)
 
 void TqvWordFormEx::wdfClearRow(int TblNo, int ARow)
 {
-    quietly("wdfClearRow", FwdfFileOpened, FwdfWordDoc, [&] {
+    quietly("wdfClearRow", *this, FwdfFileOpened, FwdfWordDoc, [&] {
         FwdfRange = rowRange(FwdfWordDoc, TblNo, ARow);
         FwdfRange.Delete();
         FwdfRange = rowRange(FwdfWordDoc, TblNo, ARow);
@@ -116,7 +117,7 @@ void TqvWordFormEx::wdfClearRow(int TblNo, int ARow)
 
 void TqvWordFormEx::wdfClearRowEx(int TblNo, int ARow, int InnerRowCnt, int TitleRowCnt)
 {
-    quietly("wdfClearRowEx", FwdfFileOpened, FwdfWordDoc, [&] {
+    quietly("wdfClearRowEx", *this, FwdfFileOpened, FwdfWordDoc, [&] {
         const LogicalBlock b = logicalBlockOf(ARow, InnerRowCnt, TitleRowCnt);
         Range first = tableOf(FwdfWordDoc, TblNo).Cell(b.firstRow, 1);
         first.Select();
@@ -129,7 +130,7 @@ void TqvWordFormEx::wdfClearRowEx(int TblNo, int ARow, int InnerRowCnt, int Titl
 
 void TqvWordFormEx::wdfDeleteRow(int TblNo, int ARow)
 {
-    quietly("wdfDeleteRow", FwdfFileOpened, FwdfWordDoc, [&] {
+    quietly("wdfDeleteRow", *this, FwdfFileOpened, FwdfWordDoc, [&] {
         FwdfRange = rowRange(FwdfWordDoc, TblNo, ARow);
         FwdfRange.Copy();
         FwdfRange.Rows().Delete();
@@ -138,7 +139,7 @@ void TqvWordFormEx::wdfDeleteRow(int TblNo, int ARow)
 
 void TqvWordFormEx::wdfDeleteRowEx(int TblNo, int ARow, int InnerRowCnt, int TitleRowCnt)
 {
-    quietly("wdfDeleteRowEx", FwdfFileOpened, FwdfWordDoc, [&] {
+    quietly("wdfDeleteRowEx", *this, FwdfFileOpened, FwdfWordDoc, [&] {
         const LogicalBlock b = logicalBlockOf(ARow, InnerRowCnt, TitleRowCnt);
         FwdfRange = blockRange(FwdfWordDoc, TblNo, b.firstRow, b.unit, b.count);
         FwdfRange.Copy();
@@ -148,7 +149,7 @@ void TqvWordFormEx::wdfDeleteRowEx(int TblNo, int ARow, int InnerRowCnt, int Tit
 
 void TqvWordFormEx::wdfInsertRow(int TblNo, int ARow, int Direction)
 {
-    quietly("wdfInsertRow", FwdfFileOpened, FwdfWordDoc, [&] {
+    quietly("wdfInsertRow", *this, FwdfFileOpened, FwdfWordDoc, [&] {
         Range r = rowRange(FwdfWordDoc, TblNo, ARow);
         r.Copy();
         r.Move(wdRow, Direction < 0 ? -1 : 1);
@@ -165,7 +166,7 @@ void TqvWordFormEx::wdfInsertRowEx(int TblNo, int ARow, int InnerRowCnt, int Tit
     // Heading rows are never duplicated.
     if (ARow <= TitleRowCnt)
         return;
-    quietly("wdfInsertRowEx", FwdfFileOpened, FwdfWordDoc, [&] {
+    quietly("wdfInsertRowEx", *this, FwdfFileOpened, FwdfWordDoc, [&] {
         int p = physicalRowOf(ARow, InnerRowCnt, TitleRowCnt);
         if (Direction != 0) {
             Range block = blockRange(FwdfWordDoc, TblNo, p, wdRow, InnerRowCnt);
@@ -191,6 +192,7 @@ bool TqvWordFormEx::wdfGetSelectRowColEx(int &ARow, int &ACol, int InnerRowCnt, 
     if (!FwdfFileOpened || !FwdfWordApp)
         return false;
     // Errors from the engine reach the caller here.
+    const auto gate = EnterDocument();
     const auto selection = FwdfWordApp->Selection();
     if (selection.Information(engine::Word::wdWithInTable) != engine::Word::wdTrue)
         return false;
@@ -204,7 +206,7 @@ bool TqvWordFormEx::wdfGetSelectRowColEx(int &ARow, int &ACol, int InnerRowCnt, 
 
 void TqvWordFormEx::wdfPutCellText(int TblNo, int Row, int Col, const QString &StrText)
 {
-    quietly("wdfPutCellText", FwdfFileOpened, FwdfWordDoc, [&] {
+    quietly("wdfPutCellText", *this, FwdfFileOpened, FwdfWordDoc, [&] {
         FwdfRange = tableOf(FwdfWordDoc, TblNo).Cell(Row, Col);
         FwdfRange.setText(StrText);
     });
@@ -213,7 +215,7 @@ void TqvWordFormEx::wdfPutCellText(int TblNo, int Row, int Col, const QString &S
 QString TqvWordFormEx::wdfGetCellText(int TblNo, int Row, int Col)
 {
     QString result;
-    quietly("wdfGetCellText", FwdfFileOpened, FwdfWordDoc, [&] {
+    quietly("wdfGetCellText", *this, FwdfFileOpened, FwdfWordDoc, [&] {
         FwdfRange = tableOf(FwdfWordDoc, TblNo).Cell(Row, Col);
         const QString s = FwdfRange.Text();
         result = s.left(s.size() - 1);

@@ -34,6 +34,7 @@ void TqvWordFormEx::wdfReplaceString(const QString &StrText, const QString &User
 {
     if (!FwdfFileOpened)
         return;
+    const auto gate = EnterDocument();
     FwdfWordDoc->document().Bookmarks().Item(StartOfDoc).Select();
     Find f = FwdfWordApp->Selection().Find();
     f.ClearFormatting();
@@ -45,6 +46,7 @@ void TqvWordFormEx::wdfReplaceBookMark(const QString &BookName, const QString &U
     if (!FwdfFileOpened)
         return;
     try {
+        const auto gate = EnterDocument();
         FwdfRange = FwdfWordDoc->document().Bookmarks().Item(BookName).Range();
         // An empty range's Delete would take the character after the bookmark.
         if (!FwdfRange.isEmpty())
@@ -61,6 +63,7 @@ QString TqvWordFormEx::wdfGetBookMarkText(const QString &BookName)
     if (!FwdfFileOpened)
         return result;
     try {
+        const auto gate = EnterDocument();
         FwdfRange = FwdfWordDoc->document().Bookmarks().Item(BookName).Range();
         result = FwdfRange.Text();
     } catch (const std::exception &) {
@@ -79,6 +82,7 @@ void TqvWordFormEx::wdfInsertFile(const QString &FileName, int InsertType)
     if (!QFileInfo(FileName).isFile() || !file.open(QIODevice::ReadOnly))
         throw engine::EngineError(QStringLiteral("挿入するファイルを読み込めません：%1").arg(FileName));
     file.close();
+    const auto gate = EnterDocument();
     FwdfWordApp->ActiveWindow().Selection().InsertBreak(breakTypeOf(InsertType));
     FwdfWordApp->ActiveWindow().Selection().InsertFile(FileName);
 }

@@ -100,20 +100,28 @@ Lookup byName(const QString &item)
 
 bool TqvWordFormEx::wdfPutTextBox(int Item, const QString &StrText)
 {
-    wdfFlushTextBoxes();
-    return putPlain(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byIndex(Item), StrText);
+    try {
+        const auto gate = EnterDocument();
+        return putPlain(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byIndex(Item), StrText);
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 bool TqvWordFormEx::wdfPutTextBoxSP(const QString &Item, const QString &StrText)
 {
-    wdfFlushTextBoxes();
-    return putPlain(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byName(Item), StrText);
+    try {
+        const auto gate = EnterDocument();
+        return putPlain(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byName(Item), StrText);
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 bool TqvWordFormEx::wdfPutTextBoxEx(int Item, int LineSpace, int FontSize, const QString &FontName, int Alignment,
                                     const QString &StrText)
 {
-    wdfFlushTextBoxes();
+    const auto gate = EnterDocument();
     return putFormatted(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byIndex(Item), LineSpace, FontSize, FontName,
                         Alignment, StrText);
 }
@@ -121,25 +129,34 @@ bool TqvWordFormEx::wdfPutTextBoxEx(int Item, int LineSpace, int FontSize, const
 bool TqvWordFormEx::wdfPutTextBoxExSP(const QString &Item, int LineSpace, int FontSize, const QString &FontName,
                                       int Alignment, const QString &StrText)
 {
-    wdfFlushTextBoxes();
+    const auto gate = EnterDocument();
     return putFormatted(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byName(Item), LineSpace, FontSize, FontName,
                         Alignment, StrText);
 }
 
 QString TqvWordFormEx::wdfGetTextBoxText(int Item)
 {
-    wdfFlushTextBoxes();
-    return getText(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byIndex(Item));
+    try {
+        const auto gate = EnterDocument();
+        return getText(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byIndex(Item));
+    } catch (const std::exception &) {
+        return QString();
+    }
 }
 
 QString TqvWordFormEx::wdfGetTextBoxTextSP(const QString &Item)
 {
-    wdfFlushTextBoxes();
-    return getText(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byName(Item));
+    try {
+        const auto gate = EnterDocument();
+        return getText(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byName(Item));
+    } catch (const std::exception &) {
+        return QString();
+    }
 }
 
-// ---- queued writes: the same writes on the queue's worker, the lookup into a
-// shape of their own (the form's current shape is the UI thread's).
+// ---- queued writes: the same writes on the queue's worker, through the
+// worker's own handle on the document (the form's handles and current shape
+// are the UI thread's).
 
 // A change's writes leave the document's saved state as they found it: field
 // changes alone never count as unsaved work, while a change the user made in the
@@ -169,7 +186,7 @@ void TqvWordFormEx::NoteSavedBeforeWrites()
         return;
     state->waiting = true;
     state->before.reset();
-    m_textBoxQueue->put(QStringLiteral("saved before %1").arg(state->changes), [state, doc = documentOf(FwdfWordDoc)] {
+    m_textBoxQueue->put(QStringLiteral("saved before %1").arg(state->changes), [state, doc = WorkerDocument()] {
         bool saved = false;
         try {
             saved = !doc.isNull() && doc.Saved();
@@ -185,7 +202,7 @@ void TqvWordFormEx::wdfQueueTextBox(int Item, const QString &StrText)
     if (!FwdfFileOpened)
         return;
     NoteSavedBeforeWrites();
-    m_textBoxQueue->put(QStringLiteral("box %1").arg(Item), [doc = documentOf(FwdfWordDoc), Item, StrText] {
+    m_textBoxQueue->put(QStringLiteral("box %1").arg(Item), [doc = WorkerDocument(), Item, StrText] {
         Shape found;
         putPlain(true, doc, found, byIndex(Item), StrText);
     });
@@ -198,7 +215,7 @@ void TqvWordFormEx::wdfQueueTextBoxEx(int Item, int LineSpace, int FontSize, con
         return;
     NoteSavedBeforeWrites();
     m_textBoxQueue->put(QStringLiteral("box %1").arg(Item),
-                        [doc = documentOf(FwdfWordDoc), Item, LineSpace, FontSize, FontName, Alignment, StrText] {
+                        [doc = WorkerDocument(), Item, LineSpace, FontSize, FontName, Alignment, StrText] {
                             Shape found;
                             putFormatted(true, doc, found, byIndex(Item), LineSpace, FontSize, FontName, Alignment,
                                          StrText);
@@ -220,7 +237,7 @@ void TqvWordFormEx::wdfQueueSaved()
     }
     // A newer change's end replaces this one while it waits: the state read
     // before the first of them is the one kept.
-    m_textBoxQueue->put(QStringLiteral("saved"), [state, change, doc = documentOf(FwdfWordDoc)]() mutable {
+    m_textBoxQueue->put(QStringLiteral("saved"), [state, change, doc = WorkerDocument()]() mutable {
         bool mark = false;
         {
             std::lock_guard lock(state->mutex);
@@ -231,16 +248,6 @@ void TqvWordFormEx::wdfQueueSaved()
         if (mark && !doc.isNull())
             doc.setSaved(true);
     });
-}
-
-void TqvWordFormEx::wdfFlushTextBoxes()
-{
-    m_textBoxQueue->flush();
-}
-
-bool TqvWordFormEx::wdfTextBoxesIdle() const
-{
-    return m_textBoxQueue->idle();
 }
 
 } // namespace wordhost

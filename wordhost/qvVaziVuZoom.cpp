@@ -40,6 +40,7 @@ void TqvWordFormEx::btnZoomDownClick(QObject *Sender)
 {
     if (!FwdfFileOpened)
         return;
+    const auto gate = EnterDocument();
     printLayout(FwdfWordApp);
     if (!stepZoom(FwdfWordApp, -ZoomStep))
         btnZoomDown->setEnabled(false);
@@ -52,6 +53,7 @@ void TqvWordFormEx::btnZoomUpClick(QObject *Sender)
 {
     if (!FwdfFileOpened)
         return;
+    const auto gate = EnterDocument();
     printLayout(FwdfWordApp);
     if (!stepZoom(FwdfWordApp, ZoomStep))
         btnZoomUp->setEnabled(false);
@@ -64,6 +66,7 @@ void TqvWordFormEx::btnZoomPageWholeClick(QObject *Sender)
 {
     if (!FwdfFileOpened)
         return;
+    const auto gate = EnterDocument();
     printLayout(FwdfWordApp);
     FwdfWordDoc->document().ActiveWindow().View().Zoom().setPageFit(wdPageFitFullPage);
     btnZoomDown->setEnabled(true);
@@ -76,6 +79,7 @@ void TqvWordFormEx::btnZoomPageWidthClick(QObject *Sender)
 {
     if (!FwdfFileOpened)
         return;
+    const auto gate = EnterDocument();
     printLayout(FwdfWordApp);
     FwdfWordApp->ActiveWindow().View().Zoom().setPageFit(wdPageFitBestFit);
     btnZoomDown->setEnabled(true);
@@ -88,6 +92,7 @@ void TqvWordFormEx::wdfJumpPage(int PageNo)
 {
     if (!FwdfFileOpened)
         return;
+    const auto gate = EnterDocument();
     if (PageNo == 1)
         FwdfWordDoc->document().Bookmarks().Item(QStringLiteral("\\StartOfDoc")).Select();
     else

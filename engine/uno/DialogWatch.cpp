@@ -57,6 +57,9 @@ void DialogWatch::windowClosed(const lang::EventObject &)
 
 bool anyDialogShown(const Reference<XComponentContext> &ctx)
 {
+    // An engine that has ended has no dialogs.
+    if (!ctx.is())
+        return false;
     Reference<awt::XExtendedToolkit> tk(awt::Toolkit::create(ctx), UNO_QUERY_THROW);
     for (sal_Int32 i = tk->getTopWindowCount() - 1; i >= 0; --i) {
         Reference<awt::XTopWindow> top = tk->getTopWindow(i);

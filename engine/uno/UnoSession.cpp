@@ -86,6 +86,22 @@ UnoSession::UnoSession()
     });
 }
 
+Reference<uno::XComponentContext> UnoSession::context() const
+{
+    std::lock_guard lock(m_ctxMutex);
+    return m_ctx;
+}
+
+void UnoSession::clearContext()
+{
+    Reference<uno::XComponentContext> gone;
+    {
+        std::lock_guard lock(m_ctxMutex);
+        gone = m_ctx;
+        m_ctx.clear();
+    }
+}
+
 UnoSession::~UnoSession()
 {
     m_stop = true;
@@ -93,7 +109,7 @@ UnoSession::~UnoSession()
     m_frame.clear();
     m_window.clear();
     m_desktop.clear();
-    m_ctx.clear();
+    clearContext();
     m_process.kill();
 }
 
@@ -173,7 +189,9 @@ void UnoSession::attach()
     const std::int64_t deadline = nowMs() + 60000;
     while (!m_ctx.is()) {
         try {
-            m_ctx.set(resolver->resolve(url), UNO_QUERY);
+            Reference<uno::XComponentContext> ctx(resolver->resolve(url), UNO_QUERY);
+            std::lock_guard lock(m_ctxMutex);
+            m_ctx = ctx;
         } catch (const connection::NoConnectException &) {
             if (!m_process.isRunning() || nowMs() > deadline) {
                 m_process.kill();
@@ -293,7 +311,7 @@ QStringList UnoSession::quit(int boundMs)
     m_frame.clear();
     m_window.clear();
     m_desktop.clear();
-    m_ctx.clear();
+    clearContext();
     const int left = static_cast<int>(std::max<std::int64_t>(0, m_deadline - nowMs()));
     m_process.waitForExit(left);
     disarm();

@@ -48,7 +48,10 @@ public:
     std::uint64_t windowId() const { return m_xid; }
     QString profileDir() const { return m_process.profileDir(); }
 
-    Reference<css::uno::XComponentContext> context() const { return m_ctx; }
+    // Safe from any thread: a thread still asking about the engine's dialogs may
+    // read it while the engine's end, on a thread of its own, clears it. Empty
+    // once the engine has ended.
+    Reference<css::uno::XComponentContext> context() const;
     Reference<css::frame::XDesktop2> desktop() const { return m_desktop; }
     Reference<css::frame::XFrame> frame() const { return m_frame; }
     Reference<css::awt::XWindow> window() const { return m_window; }
@@ -93,8 +96,11 @@ public:
     QString aheadPath() const; // "" when none
 
 private:
+    void clearContext();
+
     EngineProcess m_process;
     Reference<css::uno::XComponentContext> m_ctx;
+    mutable std::mutex m_ctxMutex;
     Reference<css::frame::XDesktop2> m_desktop;
     Reference<css::frame::XFrame> m_frame;
     Reference<css::awt::XWindow> m_window;

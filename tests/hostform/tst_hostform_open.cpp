@@ -396,6 +396,30 @@ private slots:
         QVERIFY(f.close());
     }
 
+    // A deriving form's last steps are its destructor (FormDestroy is not
+    // virtual, so no override could run from the base destructor): they run
+    // while its document is still open in a live engine, and the engine ends
+    // with the form after them.
+    void aDerivingFormsLastStepsSeeItsDocument()
+    {
+        struct Deriving : TestForm {
+            QString *seen = nullptr;
+            ~Deriving() override
+            {
+                *seen = wdfWordApp() && wdfWordApp()->IsAlive() && FwdfFileOpened ? wdfWordDoc()->Name() : QString();
+            }
+        };
+        QString seen;
+        auto *f = new Deriving;
+        f->seen = &seen;
+        f->setWdfFileFullPath(copyOf(QStringLiteral("plain.doc"), QStringLiteral("last-steps.doc")));
+        QVERIFY(f->showAndWait());
+        const pid_t engine = f->wdfWordApp()->ProcessId();
+        delete f;
+        QCOMPARE(seen, QStringLiteral("last-steps.doc"));
+        QVERIFY(waitUntil([&] { return !processAlive(engine) && enginePids().isEmpty(); }, 10000));
+    }
+
     void olderVersionsOfferOnlyDocFilesAndCancelKeepsThePath()
     {
         engine::TWordApplication::setReportedVersion(QStringLiteral("11.0"));

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The engine, wordhost and VoucherPad tests under ThreadSanitizer, then once
+# under AddressSanitizer with UndefinedBehaviorSanitizer. Each build goes to a
+# folder of its own (build-tsan, build-asan); extra arguments go to ctest
+# (for example -R tst_voucherpad_faults). Not part of scripts/test.sh: the
+# instrumented runs take several times as long.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+here=$PWD
+tests='^tst_(engine|wordhost|voucherpad)_'
+
+build() { # folder, flags
+    cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+        -DCMAKE_CXX_FLAGS="$2 -fno-omit-frame-pointer" \
+        -DCMAKE_EXE_LINKER_FLAGS="$2" -DCMAKE_SHARED_LINKER_FLAGS="$2" >/dev/null
+    cmake --build "$1" -j"$(nproc)"
+}
+
+run() { # folder, ctest arguments...
+    local folder=$1
+    shift
+    (
+        WORDHOST_PRIVATE_X=1 source scripts/xsession.sh
+        source scripts/printing.sh
+        cd "$folder"
+        # One at a time: the tests count engine processes.
+        ctest --output-on-failure --timeout 1800 -R "$tests" "$@"
+    )
+}
+
+build build-tsan -fsanitize=thread
+# second_deadlock_stack: a report names both lock orders.
+TSAN_OPTIONS="suppressions=$here/scripts/tsan.supp second_deadlock_stack=1 halt_on_error=0 exitcode=66" \
+    run build-tsan "$@"
+
+build build-asan "-fsanitize=address,undefined -fno-sanitize-recover=undefined"
+# The engine's own libraries are not ours to fix: leaks inside them are left
+# out (lsan.supp); our own code is held to every check.
+ASAN_OPTIONS="detect_leaks=1 abort_on_error=0 exitcode=67" \
+LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp" \
+UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1" \
+    run build-asan "$@"

@@ -1,0 +1,105 @@
+// The one way to the document: every wdf method and toolbar action enters the
+// gate before it calls the engine, so that the queued box writes have reached
+// the document and a hung engine is ended within a bound instead of holding
+// the form.
+#include "qvVaziVu.h"
+#include "HostLog.h"
+#include "engine/EngineError.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QPointer>
+#include <atomic>
+#include <memory>
+
+namespace wordhost {
+
+namespace {
+// How often the form is drawn while it waits for the worker.
+constexpr int PaintSliceMs = 20;
+// The worker's call fails once the watchdog has killed the engine; this is how
+// long that may take beyond the bound before the form stops waiting for it.
+constexpr int KillGraceMs = 3000;
+const QString MsgNoAnswer = QStringLiteral("ワードプロセッサが応答しないため，処理を中止しました．");
+} // namespace
+
+TqvWordFormEx::DocumentGate TqvWordFormEx::EnterDocument(int actionBoundMs)
+{
+    return DocumentGate(*this, actionBoundMs);
+}
+
+TqvWordFormEx::DocumentGate::DocumentGate(TqvWordFormEx &form, int actionBoundMs) : m_form(form)
+{
+    const bool outer = form.m_gateDepth++ == 0;
+    QPointer<TWordApplication> app = form.FwdfWordApp;
+    const bool live = app && app->IsAlive();
+    auto answered = std::make_shared<std::atomic<bool>>(!live);
+    if (outer && live) {
+        app->ArmWatchdog(EngineAnswerBoundMs);
+        // Behind every queued write: once it has run, the engine has taken them
+        // all and answered after them.
+        form.m_textBoxQueue->put(QStringLiteral("engine answers"),
+                                 [check = app->ResponseCheck(), answered] { *answered = check(); });
+    }
+    // The form is drawn and its timers run while it waits; the user's input
+    // waits until the action is over.
+    const QDeadlineTimer giveUp(EngineAnswerBoundMs + KillGraceMs);
+    while (!form.m_textBoxQueue->waitIdle(PaintSliceMs)) {
+        if (giveUp.hasExpired())
+            break;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (!outer || !live)
+        return;
+    if (app && app == form.FwdfWordApp && *answered && app->IsAlive()) {
+        app->ArmWatchdog(actionBoundMs);
+        return;
+    }
+    qCWarning(lcHost) << "the engine did not answer within" << EngineAnswerBoundMs << "ms; the action is given up";
+    --form.m_gateDepth;
+    if (app && app == form.FwdfWordApp) {
+        // Ended by the watchdog or on its own: gone at once, and the form knows
+        // it is lost before the action's error reaches anyone.
+        app->ArmWatchdog(0);
+        app->WaitForExit(KillGraceMs);
+        app->DisarmWatchdog();
+        form.m_engineLostPending = true;
+        form.m_lostApp = app;
+    }
+    form.EngineLostAfterGate();
+    throw engine::EngineError(MsgNoAnswer);
+}
+
+TqvWordFormEx::DocumentGate::~DocumentGate()
+{
+    if (--m_form.m_gateDepth > 0)
+        return;
+    if (m_form.FwdfWordApp)
+        m_form.FwdfWordApp->DisarmWatchdog();
+    m_form.EngineLostAfterGate();
+}
+
+void TqvWordFormEx::wdfFlushTextBoxes()
+{
+    EnterDocument();
+}
+
+bool TqvWordFormEx::wdfTextBoxesIdle() const
+{
+    return m_textBoxQueue->idle();
+}
+
+engine::Word::Document TqvWordFormEx::WorkerDocument()
+{
+    // The worker never uses the form thread's handles: its look-ups go through
+    // a document handle of its own, so the shape index, the shape handles and
+    // their texts it uses are its own too.
+    if (m_workerDocFor != m_documentSerial) {
+        m_workerDoc = FwdfWordDoc && FwdfWordDoc->isConnected() ? FwdfWordDoc->document().Separate()
+                                                                : engine::Word::Document();
+        m_workerDocFor = m_documentSerial;
+    }
+    return m_workerDoc;
+}
+
+} // namespace wordhost
