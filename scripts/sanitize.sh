@@ -28,15 +28,18 @@ run() { # folder, ctest arguments...
     )
 }
 
+# The build runs the document generator, which drives the engine too: the
+# same options hold for it. second_deadlock_stack: a report names both lock
+# orders.
+export TSAN_OPTIONS="suppressions=$here/scripts/tsan.supp second_deadlock_stack=1 halt_on_error=0 exitcode=66"
 build build-tsan -fsanitize=thread
-# second_deadlock_stack: a report names both lock orders.
-TSAN_OPTIONS="suppressions=$here/scripts/tsan.supp second_deadlock_stack=1 halt_on_error=0 exitcode=66" \
-    run build-tsan "$@"
+run build-tsan "$@"
+unset TSAN_OPTIONS
 
-build build-asan "-fsanitize=address,undefined -fno-sanitize-recover=undefined"
 # The engine's own libraries are not ours to fix: leaks inside them are left
 # out (lsan.supp); our own code is held to every check.
-ASAN_OPTIONS="detect_leaks=1 abort_on_error=0 exitcode=67" \
-LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp" \
-UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1" \
-    run build-asan "$@"
+export ASAN_OPTIONS="detect_leaks=1 abort_on_error=0 exitcode=67"
+export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp"
+export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1"
+build build-asan "-fsanitize=address,undefined -fno-sanitize-recover=undefined"
+run build-asan "$@"
