@@ -373,6 +373,11 @@ void TWordApplication::setLoadBound(int ms)
         m_session->setLoadBoundMs(ms);
 }
 
+int TWordApplication::LoadPercent() const
+{
+    return m_session ? m_session->loadMeter().percent() : -1;
+}
+
 void TWordApplication::ArmWatchdog(int ms)
 {
     if (m_session)

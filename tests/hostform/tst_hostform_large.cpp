@@ -1,0 +1,128 @@
+// A long document: its load is judged by progress, not by the clock, and the
+// form shows the progress meanwhile; an engine that stops during the load is
+// still ended at the bound.
+#include "ModalAnswerer.h"
+#include "TestForm.h"
+#include "LoadProgress.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <csignal>
+
+using namespace testsupport;
+
+namespace {
+// Low enough that the long document's load takes it several times over.
+constexpr int LowBoundMs = 3000;
+// A fresh engine is started before each load: its start is not part of the bound.
+constexpr int EngineStartMs = 15000;
+
+// What the form showed of the load under way, sampled as the user would see it.
+struct Watched {
+    bool textNamedTheFile = false;
+    bool busyCursor = false;
+    QList<int> percents;
+};
+
+} // namespace
+
+class HostFormLarge : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString m_large;
+
+    // Samples the form's progress display while a load runs.
+    void watchWhileLoading(TestForm &f, QTimer &sampler, Watched &seen)
+    {
+        QObject::connect(&sampler, &QTimer::timeout, &f, [&] {
+            auto *shown = f.findChild<wordhost::LoadProgress *>();
+            if (!shown || shown->text().isEmpty())
+                return;
+            seen.textNamedTheFile |= shown->text().contains(QStringLiteral("large.docx"));
+            seen.busyCursor |= f.cursor().shape() == Qt::BusyCursor;
+            if (const int p = shown->shownPercent(); p >= 0 && (seen.percents.isEmpty() || seen.percents.last() != p))
+                seen.percents << p;
+        });
+        sampler.start(100);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_large = m_dir.filePath(QStringLiteral("large.docx"));
+        QVERIFY(QFile::copy(testData(QStringLiteral("large.docx")), m_large));
+    }
+
+    void cleanup()
+    {
+        QVERIFY(waitUntil([] { return enginePids().isEmpty(); }, 15000));
+    }
+
+    void aWorkingLoadGoesOnPastTheBoundAndShowsItsProgress()
+    {
+        TestForm f;
+        f.setWdfLoadBoundMs(LowBoundMs);
+        QVERIFY(f.showAndWait());
+        QTimer sampler;
+        Watched seen;
+        QElapsedTimer loading;
+        f.setOnBeforeWordFileOpen([&](QObject *) {
+            loading.start();
+            watchWhileLoading(f, sampler, seen);
+        });
+        ModalAnswerer answer([](int, const SeenDialog &) { return QStringLiteral("OK"); });
+        f.RunGuarded([&] { f.wdfWordFileOpen(m_large, false); });
+        sampler.stop();
+        const qint64 took = loading.elapsed();
+        QStringList bar;
+        for (int p : seen.percents)
+            bar << QString::number(p);
+        qInfo("the load took %lld ms; the bar showed %s", took, qPrintable(bar.join(QLatin1Char(' '))));
+        QVERIFY2(answer.seen.isEmpty(), qPrintable(answer.seen.value(0).text));
+        QVERIFY(f.FwdfFileOpened);
+        // Only a load longer than its bound proves anything.
+        QVERIFY2(took > 2 * LowBoundMs, qPrintable(QStringLiteral("the load took %1 ms").arg(took)));
+        QVERIFY(seen.textNamedTheFile);
+        QVERIFY(seen.busyCursor);
+        // The engine's own indicator drove the bar forward.
+        QVERIFY(seen.percents.size() >= 2 && seen.percents.last() > seen.percents.first());
+        // Nothing of it stays once the document is there.
+        QVERIFY(f.findChild<wordhost::LoadProgress *>()->text().isEmpty());
+        QCOMPARE(f.cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(f.close());
+    }
+
+    void anEngineStoppedDuringTheLoadIsEndedAtTheBound()
+    {
+        TestForm f;
+        f.setWdfLoadBoundMs(LowBoundMs);
+        QVERIFY(f.showAndWait());
+        pid_t stopped = 0;
+        QElapsedTimer sinceStop;
+        // Stopped once it is well into the document, not before it starts.
+        f.setOnBeforeWordFileOpen([&](QObject *) {
+            stopped = f.wdfWordApp()->ProcessId();
+            QTimer::singleShot(LowBoundMs, &f, [&] {
+                ::kill(stopped, SIGSTOP);
+                sinceStop.start();
+            });
+        });
+        ModalAnswerer answer([](int, const SeenDialog &) { return QStringLiteral("OK"); });
+        f.RunGuarded([&] { f.wdfWordFileOpen(m_large, false); });
+        QVERIFY(sinceStop.isValid());
+        const qint64 after = sinceStop.elapsed();
+        // The bound, give or take the watch's sampling and the message box.
+        QVERIFY2(after >= LowBoundMs - 600 && after < LowBoundMs + 3000, qPrintable(QString::number(after)));
+        QCOMPARE(answer.seen.size(), 1);
+        QVERIFY2(answer.seen[0].text.contains(QStringLiteral("large.docx"))
+                     && answer.seen[0].text.contains(QStringLiteral("3秒間進まなかった")),
+                 qPrintable(answer.seen[0].text));
+        QVERIFY(waitUntil([&] { return !processAlive(stopped); }, 3000));
+        QVERIFY(!f.FwdfFileOpened);
+        QVERIFY(f.close());
+    }
+};
+
+QTEST_MAIN(HostFormLarge)
+#include "tst_hostform_large.moc"
