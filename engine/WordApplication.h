@@ -178,7 +178,9 @@ private:
     void WatchProcess();
     void StopWatchingProcess();
     void WatchDialogs();
-    void StopWatchingDialogs();
+    // tellEngine: the engine is asked to drop our listener (a call that waits
+    // for the engine); otherwise the listener only stops passing reports on.
+    void StopWatchingDialogs(bool tellEngine = true);
     struct DialogListener;
     std::shared_ptr<DialogListener> m_dialogListener;
     std::shared_ptr<uno::UnoSession> m_session;
