@@ -1,11 +1,16 @@
 // A long document: its load is judged by progress, not by the clock, and the
 // form shows the progress meanwhile; an engine that stops during the load is
-// still ended at the bound.
+// still ended at the bound; closing the form is instant for the user and
+// leaves nothing of the engine behind.
 #include "ModalAnswerer.h"
 #include "TestForm.h"
 #include "LoadProgress.h"
+#include "XEventLog.h"
+#include "XKeys.h"
+#include "engine/LockFile.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
 
@@ -17,6 +22,8 @@ namespace {
 constexpr int LowBoundMs = 1000;
 // The bound the user was promised a stopped engine is ended at.
 constexpr int StopBoundMs = 3000;
+// The user sees the form go at once, whatever the engine still does.
+constexpr int CloseSeenMs = 200;
 
 // What the form showed of the load under way, sampled as the user would see it.
 struct Watched {
@@ -25,6 +32,16 @@ struct Watched {
     QList<int> percents;
 };
 
+// Starts when a press reaches the widget it watches.
+struct PressClock : QObject {
+    QElapsedTimer at;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress && !at.isValid())
+            at.start();
+        return false;
+    }
+};
 } // namespace
 
 class HostFormLarge : public QObject {
@@ -123,6 +140,46 @@ private slots:
         QVERIFY(waitUntil([&] { return !processAlive(stopped); }, 3000));
         QVERIFY(!f.FwdfFileOpened);
         QVERIFY(f.close());
+    }
+
+    void closingALargeDocumentIsInstantAndLeavesNothing()
+    {
+        TestForm f;
+        f.setWdfFileFullPath(m_large);
+        QVERIFY(f.showAndWait(120000));
+        QVERIFY(f.FwdfFileOpened);
+        const pid_t engine = f.wdfWordApp()->ProcessId();
+        const QString profile = f.wdfWordApp()->ProfileDir();
+        QVERIFY(QFileInfo::exists(engine::LockFile::pathFor(m_large)));
+        XEventLog log;
+        const std::uint64_t form = f.winId();
+        log.watch(form);
+        // The pointer is over the button first; the time runs from the moment
+        // the press reaches the form, and the click is sent without waiting for
+        // the sending program, whose own start is no part of the form's close.
+        const QPoint at = f.btnClose->mapToGlobal(f.btnClose->rect().center());
+        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+        log.drain();
+        PressClock pressed;
+        f.btnClose->installEventFilter(&pressed);
+        QProcess click;
+        click.start(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+        auto unmapped = [&] {
+            for (const auto &e : log.drain())
+                if (e.kind == XEventLog::Entry::Unmap && e.window == form)
+                    return true;
+            return false;
+        };
+        QVERIFY(waitUntil(unmapped, 5000));
+        QVERIFY(pressed.at.isValid());
+        const qint64 seen = pressed.at.elapsed();
+        QVERIFY(click.waitForFinished());
+        qInfo("the form went %lld ms after the press", seen);
+        QVERIFY2(seen < CloseSeenMs, qPrintable(QStringLiteral("the form went %1 ms after the click").arg(seen)));
+        QVERIFY(waitUntil([&] {
+            return !processAlive(engine) && !QFileInfo::exists(profile) && !QFileInfo::exists(engine::LockFile::pathFor(m_large));
+        }, 20000));
+        QVERIFY(enginePids().isEmpty());
     }
 };
 
