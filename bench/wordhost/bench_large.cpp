@@ -3,7 +3,6 @@
 // start of the engine on the same file (open) and that engine closed by the
 // user's own quit key (close).
 #include "EngineProcesses.h"
-#include "XEventLog.h"
 #include "XKeys.h"
 #include "XWindows.h"
 #include "engine/EngineProcess.h"
@@ -37,17 +36,6 @@ public:
     }
 };
 
-// Starts when a press reaches the widget it watches.
-struct PressClock : QObject {
-    QElapsedTimer at;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::MouseButtonPress && !at.isValid())
-            at.start();
-        return false;
-    }
-};
-
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -78,27 +66,12 @@ Times ours(const QString &file)
     waitUntil([&] { return f.editable(); }, LongMs);
     r.open = msSince(t);
     const pid_t engine = f.wdfWordApp()->ProcessId();
-    XEventLog log;
-    const std::uint64_t form = f.winId();
-    log.watch(form);
-    const QPoint at = f.btnClose->mapToGlobal(f.btnClose->rect().center());
-    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-    log.drain();
-    // From the press reaching the form: the click is sent without waiting for
-    // the sending program, whose own start is no part of the close.
-    PressClock pressed;
-    f.btnClose->installEventFilter(&pressed);
-    QProcess click;
-    click.start(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
-    waitUntil([&] {
-        const auto events = log.drain();
-        return std::any_of(events.begin(), events.end(),
-                           [&](const XEventLog::Entry &e) { return e.kind == XEventLog::Entry::Unmap && e.window == form; });
-    }, LongMs);
-    r.close = msSince(pressed.at);
-    click.waitForFinished();
+    // From the click to the form's unmap, as the X server reports it.
+    QElapsedTimer sinceClick;
+    sinceClick.start();
+    r.close = double(clickUntilUnmapped(f.btnClose, f.winId(), LongMs));
     waitUntil([&] { return !processAlive(engine); }, LongMs);
-    r.engineGone = msSince(pressed.at);
+    r.engineGone = msSince(sinceClick);
     return r;
 }
 

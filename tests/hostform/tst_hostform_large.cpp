@@ -5,12 +5,10 @@
 #include "ModalAnswerer.h"
 #include "TestForm.h"
 #include "LoadProgress.h"
-#include "XEventLog.h"
 #include "XKeys.h"
 #include "engine/LockFile.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
 
@@ -32,16 +30,6 @@ struct Watched {
     QList<int> percents;
 };
 
-// Starts when a press reaches the widget it watches.
-struct PressClock : QObject {
-    QElapsedTimer at;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::MouseButtonPress && !at.isValid())
-            at.start();
-        return false;
-    }
-};
 } // namespace
 
 class HostFormLarge : public QObject {
@@ -151,30 +139,11 @@ private slots:
         const pid_t engine = f.wdfWordApp()->ProcessId();
         const QString profile = f.wdfWordApp()->ProfileDir();
         QVERIFY(QFileInfo::exists(engine::LockFile::pathFor(m_large)));
-        XEventLog log;
-        const std::uint64_t form = f.winId();
-        log.watch(form);
-        // The pointer is over the button first; the time runs from the moment
-        // the press reaches the form, and the click is sent without waiting for
-        // the sending program, whose own start is no part of the form's close.
-        const QPoint at = f.btnClose->mapToGlobal(f.btnClose->rect().center());
-        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-        log.drain();
-        PressClock pressed;
-        f.btnClose->installEventFilter(&pressed);
-        QProcess click;
-        click.start(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
-        auto unmapped = [&] {
-            for (const auto &e : log.drain())
-                if (e.kind == XEventLog::Entry::Unmap && e.window == form)
-                    return true;
-            return false;
-        };
-        QVERIFY(waitUntil(unmapped, 5000));
-        QVERIFY(pressed.at.isValid());
-        const qint64 seen = pressed.at.elapsed();
-        QVERIFY(click.waitForFinished());
-        qInfo("the form went %lld ms after the press", seen);
+        // Measured right after the load, while the engine still lays the
+        // document out.
+        const qint64 seen = clickUntilUnmapped(f.btnClose, f.winId());
+        QVERIFY(seen >= 0);
+        qInfo("the form went %lld ms after the click", seen);
         QVERIFY2(seen < CloseSeenMs, qPrintable(QStringLiteral("the form went %1 ms after the click").arg(seen)));
         QVERIFY(waitUntil([&] {
             return !processAlive(engine) && !QFileInfo::exists(profile) && !QFileInfo::exists(engine::LockFile::pathFor(m_large));
