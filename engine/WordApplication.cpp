@@ -164,11 +164,15 @@ bool TWordApplication::AnyDialogShown() const
     }
 }
 
-void TWordApplication::StopWatchingDialogs()
+void TWordApplication::StopWatchingDialogs(bool tellEngine)
 {
     if (!m_dialogListener)
         return;
     m_dialogListener->watch->detach();
+    if (!tellEngine) {
+        m_dialogListener.reset();
+        return;
+    }
     try {
         m_dialogListener->toolkit->removeTopWindowListener(Reference<awt::XTopWindowListener>(m_dialogListener->watch.get()));
     } catch (const uno::Exception &e) {
@@ -381,7 +385,8 @@ void TWordApplication::Quit()
 
 void TWordApplication::QuitInBackground(const QStringList &documents, int boundMs)
 {
-    StopWatchingDialogs();
+    // Nothing is asked of an engine that may be stuck: its listeners end with it.
+    StopWatchingDialogs(false);
     StopWatchingProcess();
     uno::BackgroundEnds::add(std::move(m_session), documents, boundMs);
 }
@@ -435,6 +440,11 @@ std::function<bool()> TWordApplication::ResponseCheck() const
         const auto s = w.lock();
         return s && s->responds();
     };
+}
+
+int TWordApplication::LoadPercent() const
+{
+    return m_session ? m_session->loadMeter().percent() : -1;
 }
 
 void TWordApplication::ArmWatchdog(int ms)

@@ -148,10 +148,15 @@ public:
     // is killed and the waiting call fails.
     void ArmWatchdog(int ms);
     void DisarmWatchdog();
-    // How long Documents().Open and Add may take (30 s unless set): past it the
-    // engine is killed and the open fails. May be called from another thread's
+    // How long Documents().Open and Add may go without progress (30 s unless
+    // set): a load whose engine has stood still that long (no processor time
+    // used, no progress reported) is ended with the engine and the open fails;
+    // a load that goes on working is not. May be called from another thread's
     // open only before it starts.
     void setLoadBound(int ms);
+    // How far the load under way has come by the engine's own report: 0…100,
+    // or -1 while it reports nothing measurable. Any thread.
+    int LoadPercent() const;
 
     // Keeps one engine started ahead for the next Connect, and another after each
     // is taken, until DiscardSpareEngine or the program's end (see SpareEngine).
@@ -185,7 +190,9 @@ private:
     void WatchProcess();
     void StopWatchingProcess();
     void WatchDialogs();
-    void StopWatchingDialogs();
+    // tellEngine: the engine is asked to drop our listener (a call that waits
+    // for the engine); otherwise the listener only stops passing reports on.
+    void StopWatchingDialogs(bool tellEngine = true);
     struct DialogListener;
     std::shared_ptr<DialogListener> m_dialogListener;
     std::shared_ptr<uno::UnoSession> m_session;

@@ -7,6 +7,9 @@
 #include <com/sun/star/frame/XTitle.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
+#include <com/sun/star/util/XModifyBroadcaster.hpp>
+#include <com/sun/star/util/XModifyListener.hpp>
+#include <cppuhelper/implbase1.hxx>
 
 #include <QFileInfo>
 #include <QUrl>
@@ -40,18 +43,96 @@ Word::Document Word::Document::Separate() const
     return makeDocument(i.session.lock(), i.model);
 }
 
+namespace {
+// Follows the engine's reports that the document's modified state changed:
+// each is read at once (a nested call, answered by the engine's thread that is
+// reporting, so it waits for nothing), and a report that cannot be read makes
+// the state unknown.
+class SavedStateWatch : public cppu::WeakImplHelper1<util::XModifyListener> {
+public:
+    explicit SavedStateWatch(std::shared_ptr<Word::Document::Impl::SavedState> state) : m_state(std::move(state)) {}
+    void SAL_CALL modified(const lang::EventObject &e) override
+    {
+        std::optional<bool> saved;
+        try {
+            if (Reference<util::XModifiable> m{e.Source, UNO_QUERY}; m.is())
+                saved = !m->isModified();
+        } catch (const uno::Exception &) {
+            // Unknown: the next question goes to the engine.
+        }
+        changed(saved);
+    }
+    void SAL_CALL disposing(const lang::EventObject &) override { changed(std::nullopt); }
+
+private:
+    void changed(std::optional<bool> saved)
+    {
+        std::lock_guard lock(m_state->mutex);
+        ++m_state->changes;
+        if (saved) {
+            m_state->knownAt = m_state->changes;
+            m_state->saved = *saved;
+        }
+    }
+    std::shared_ptr<Word::Document::Impl::SavedState> m_state;
+};
+
+// Has the engine report changes of the saved state from now on; returns the
+// count of reports before the question or change that follows.
+std::uint64_t watchSavedState(const Word::Document::Impl &i)
+{
+    auto &state = *i.savedState;
+    {
+        std::lock_guard lock(state.mutex);
+        if (state.watched)
+            return state.changes;
+    }
+    Reference<util::XModifyBroadcaster>(i.model, UNO_QUERY_THROW)
+        ->addModifyListener(Reference<util::XModifyListener>(new SavedStateWatch(i.savedState)));
+    std::lock_guard lock(state.mutex);
+    state.watched = true;
+    return state.changes;
+}
+
+// Keeps what was read or set, unless the engine reported a change meanwhile
+// (its report, read after the change, then stands).
+void remember(const Word::Document::Impl &i, std::uint64_t before, bool saved)
+{
+    auto &state = *i.savedState;
+    std::lock_guard lock(state.mutex);
+    if (state.changes == before) {
+        state.knownAt = before;
+        state.saved = saved;
+    }
+}
+} // namespace
+
 bool Word::Document::Saved() const
 {
     const auto &i = impl(d);
     i.live();
-    return guarded([&] { return !Reference<util::XModifiable>(i.model, UNO_QUERY_THROW)->isModified(); });
+    {
+        std::lock_guard lock(i.savedState->mutex);
+        if (i.savedState->watched && i.savedState->knownAt == i.savedState->changes)
+            return i.savedState->saved;
+    }
+    return guarded([&] {
+        const std::uint64_t before = watchSavedState(i);
+        const bool saved = !Reference<util::XModifiable>(i.model, UNO_QUERY_THROW)->isModified();
+        remember(i, before, saved);
+        return saved;
+    });
 }
 
 void Word::Document::setSaved(bool saved)
 {
     const auto &i = impl(d);
     i.live();
-    guarded([&] { Reference<util::XModifiable>(i.model, UNO_QUERY_THROW)->setModified(!saved); });
+    guarded([&] {
+        const std::uint64_t before = watchSavedState(i);
+        Reference<util::XModifiable>(i.model, UNO_QUERY_THROW)->setModified(!saved);
+        remember(i, before, saved);
+    });
 }
 
 QString Word::Document::Name() const

@@ -484,9 +484,9 @@ private:
 
     // ---- bounded loading (qvVaziVuOpen.cpp)
 public:
-    // How long the engine may take to load a document (milliseconds, 30 s
-    // unless set): past it the engine is killed and the open fails with the
-    // standard error message.
+    // How long a load may go without progress (milliseconds, 30 s unless
+    // set): a load whose engine has stood still that long is ended with the
+    // engine and the open fails with the standard error message.
     int wdfLoadBoundMs() const { return FwdfLoadBoundMs; }
     void setWdfLoadBoundMs(int ms) { FwdfLoadBoundMs = ms; }
 
@@ -498,6 +498,7 @@ private:
     QString DocumentExpected() const;
     engine::Word::Document LoadKeepingFormPainted(bool isTemplate, const std::optional<QString> &templatePath,
                                                   const QString &path);
+    class LoadProgress *m_loadProgress = nullptr; // made at the first load
 
 private:
     // The folder the save dialog opens in (qvVaziVuSave.cpp).

@@ -2,6 +2,7 @@
 // question and the Open and New buttons.
 #include "qvVaziVu.h"
 #include "HostLog.h"
+#include "LoadProgress.h"
 #include "Messages.h"
 #include "OffThread.h"
 #include "engine/EngineError.h"
@@ -218,6 +219,10 @@ engine::Word::Document TqvWordFormEx::LoadKeepingFormPainted(bool isTemplate, co
     engine::Word::Document doc;
     // No shortcut of the form may start another command while the load runs.
     wdfStopHook(false);
+    if (!m_loadProgress)
+        m_loadProgress = new LoadProgress(CoolBar1);
+    m_loadProgress->begin(QFileInfo(path).fileName(), [app = FwdfWordApp] { return app->LoadPercent(); });
+    const auto shown = qScopeGuard([this] { m_loadProgress->end(); });
     RunOffThread([&] {
         doc = isTemplate ? documents.Add(templatePath, false, engine::Word::wdNewBlankDocument, true)
                          : documents.Open(path);

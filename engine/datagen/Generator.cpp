@@ -7,6 +7,7 @@
 #include "engine/uno/UnoSession.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -82,6 +83,19 @@ void Generator::writePreview(const QString &templatePath, const QString &pngPath
     datagen::writePreview(d->session, templatePath, pngPath, width);
 }
 
+LargeDocumentShape Generator::writeLarge(const QString &path, int pages)
+{
+    const QFileInfo target(path);
+    if (!QDir().mkpath(target.absolutePath()))
+        throw EngineError(QStringLiteral("%1 を作れません").arg(target.absolutePath()));
+    Staging staging(target.absolutePath());
+    const LargeDocumentShape shape = datagen::writeLargeDocument(d->session, staging.path(target.fileName()), pages);
+    staging.add(target.fileName(), QStringLiteral("%1 頁、表 %2 個、図 %3 個の長い文書").arg(shape.pages).arg(shape.tables).arg(shape.pictures));
+    QStringList report;
+    staging.commit(report);
+    return shape;
+}
+
 void Generator::check(Kind kind, const QString &path)
 {
     auto &s = d->session;
@@ -92,6 +106,7 @@ void Generator::check(Kind kind, const QString &path)
     case Kind::Password: return checkPasswordDocument(s, path);
     case Kind::Damaged: return checkDamagedDocument(s, path);
     case Kind::Tables: return checkTablesDocument(s, path);
+    case Kind::Large: checkLargeDocument(s, path, kLargePages * 9 / 10); return;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "FormLayout.h"
+#include "LargeDocument.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,10 +17,13 @@ inline const QString kPlainFile = QStringLiteral("plain.doc");
 inline const QString kPasswordFile = QStringLiteral("password.doc");
 inline const QString kDamagedFile = QStringLiteral("damaged.doc");
 inline const QString kTablesFile = QStringLiteral("tables.doc");
+// Written on its own (--large): the tests and benchmarks of long loads use it.
+inline const QString kLargeFile = QStringLiteral("large.docx");
+inline constexpr int kLargePages = 1000;
 
 class Generator {
 public:
-    enum class Kind { TransferForm, Blank, Plain, Password, Damaged, Tables };
+    enum class Kind { TransferForm, Blank, Plain, Password, Damaged, Tables, Large };
 
     Generator();  // starts a private headless engine; throws engine::EngineError
     ~Generator(); // ends it, whatever happened before
@@ -35,6 +39,9 @@ public:
 
     void writeTransferForm(const QString &path, const Drawing &drawing, const QList<Field> &fields);
     void writePreview(const QString &templatePath, const QString &pngPath, int width);
+    // A long document of about `pages` pages with tables and pictures (.docx),
+    // written beside path first and moved into place once it has passed its check.
+    LargeDocumentShape writeLarge(const QString &path, int pages);
 
     pid_t enginePid() const;
 

@@ -58,7 +58,15 @@ int main(int argc, char **argv)
             g.writePreview(a[2], a[3], 1240);
             out << "wrote " << a[3] << "\n";
         });
+    if ((a.size() == 3 || a.size() == 4) && a[1] == QLatin1String("--large"))
+        return run([&] {
+            datagen::Generator g;
+            const auto shape = g.writeLarge(a[2], a.size() == 4 ? a[3].toInt() : datagen::kLargePages);
+            out << "wrote " << a[2] << ": " << shape.pages << " pages, " << shape.tables << " tables, " << shape.pictures
+                << " pictures\n";
+        });
     QTextStream(stderr) << "usage: wordhost_datagen <program folder> <test data folder>\n"
-                           "       wordhost_datagen --preview <template.doc> <page1.png>\n";
+                           "       wordhost_datagen --preview <template.doc> <page1.png>\n"
+                           "       wordhost_datagen --large <document.docx> [pages]\n";
     return 2;
 }

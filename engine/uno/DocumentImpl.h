@@ -5,11 +5,26 @@
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 
+#include <cstdint>
+#include <mutex>
+
 namespace engine {
 
 struct Word::Document::Impl {
     std::weak_ptr<uno::UnoSession> session;
     uno::Reference<uno::css::frame::XModel> model;
+
+    // The document's saved state as last read or set, valid until the engine
+    // reports a change of it: a busy engine (one laying out a long document)
+    // answers a question only between its own steps, and the close asks.
+    struct SavedState {
+        std::mutex mutex;
+        bool watched = false;       // the engine reports changes to us
+        std::uint64_t changes = 0;  // reports so far
+        std::uint64_t knownAt = ~std::uint64_t(0); // `changes` when `saved` was last read or set
+        bool saved = false;
+    };
+    std::shared_ptr<SavedState> savedState = std::make_shared<SavedState>();
 
     std::shared_ptr<uno::UnoSession> live() const
     {

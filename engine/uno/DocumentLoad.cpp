@@ -1,5 +1,6 @@
 #include "DocumentLoad.h"
 #include "../EngineLog.h"
+#include "LoadIndicator.h"
 #include "RefusingInteractionHandler.h"
 
 #include <com/sun/star/awt/Toolkit.hpp>
@@ -70,8 +71,13 @@ const QString WhyEncrypted = QStringLiteral("文書「%1」はパスワードで
 const QString WhyUnsupported = QStringLiteral("文書「%1」はワープロ文書として読み込める形式ではないため開けません．");
 const QString WhyDamaged = QStringLiteral("文書「%1」は壊れているため開けません．");
 const QString WhyAsked = QStringLiteral("文書「%1」は読み込みの途中で確認を求められたため，開くのを中止しました．ファイルが壊れている可能性があります．");
-const QString WhySlow = QStringLiteral("文書「%1」の読み込みが%2秒以内に終わらなかったため，中止しました．");
+const QString WhyStill = QStringLiteral("文書「%1」の読み込みが%2秒間進まなかったため，中止しました．");
+const QString WhyEndless = QStringLiteral("文書「%1」の読み込みが%2分たっても終わらなかったため，中止しました．");
 const QString WhyEngineGone = QStringLiteral("文書「%1」の読み込み中にワードプロセッサが終了しました．");
+
+// However busy, a load this long is a loop inside the engine, not a document:
+// the user would otherwise wait for ever.
+constexpr int LoadCeilingMs = 10 * 60 * 1000;
 
 // A file the engine need not be asked about.
 void checkLocalFile(const QString &path)
@@ -90,8 +96,10 @@ void checkLocalFile(const QString &path)
 QString reasonOf(const UnoSession &s, const LoadWindowWatch &watch, const RefusingInteractionHandler &asked,
                  bool illegalArgument, int boundMs)
 {
+    if (s.ceilingExpired())
+        return WhyEndless.arg(QStringLiteral("%1"), QString::number(std::max(boundMs, LoadCeilingMs) / 60000));
     if (s.boundExpired())
-        return WhySlow.arg(QStringLiteral("%1"), QString::number((boundMs + 999) / 1000));
+        return WhyStill.arg(QStringLiteral("%1"), QString::number((boundMs + 999) / 1000));
     if (watch.struck())
         return WhyAsked;
     if (asked.asked(QStringLiteral("PasswordRequest")))
@@ -139,6 +147,7 @@ Word::Document loadDocument(const std::shared_ptr<UnoSession> &s, const QString 
 
     rtl::Reference<RefusingInteractionHandler> refuse(new RefusingInteractionHandler);
     rtl::Reference<LoadWindowWatch> watch(new LoadWindowWatch(s));
+    rtl::Reference<LoadIndicator> indicator(new LoadIndicator(s->loadMeterShared()));
     Reference<awt::XExtendedToolkit> toolkit;
     auto args = seq<beans::PropertyValue>({
         prop("InteractionHandler", uno::Any(Reference<task::XInteractionHandler>(refuse.get()))),
@@ -146,6 +155,7 @@ Word::Document loadDocument(const std::shared_ptr<UnoSession> &s, const QString 
         prop("MacroExecutionMode", uno::Any(sal_Int16(document::MacroExecMode::NEVER_EXECUTE))),
         prop("UpdateDocMode", uno::Any(sal_Int16(document::UpdateDocMode::NO_UPDATE))),
         prop("RepairPackage", uno::Any(false)),
+        prop("StatusIndicator", uno::Any(Reference<task::XStatusIndicator>(indicator.get()))),
     });
     if (hidden) {
         args.realloc(args.getLength() + 1);
@@ -155,7 +165,7 @@ Word::Document loadDocument(const std::shared_ptr<UnoSession> &s, const QString 
     Reference<frame::XModel> model;
     QString engineText;
     bool illegalArgument = false;
-    s->arm(boundMs, true);
+    s->armForLoad(boundMs, LoadCeilingMs);
     try {
         toolkit.set(awt::Toolkit::create(s->context()), UNO_QUERY_THROW);
         toolkit->addTopWindowListener(Reference<awt::XTopWindowListener>(watch.get()));
@@ -168,6 +178,7 @@ Word::Document loadDocument(const std::shared_ptr<UnoSession> &s, const QString 
         engineText = toQ(e.Message);
     }
     s->disarm();
+    s->loadMeter().reset();
     try {
         if (toolkit.is() && !s->endedOnPurpose())
             toolkit->removeTopWindowListener(Reference<awt::XTopWindowListener>(watch.get()));

@@ -2,6 +2,7 @@
 #include "../EngineLog.h"
 #include "DocumentLoad.h"
 #include "NetworkCut.h"
+#include "../ProcessCpu.h"
 
 #include <QUrl>
 #include <com/sun/star/awt/Rectangle.hpp>
@@ -26,6 +27,7 @@
 #include <cppuhelper/bootstrap.hxx>
 
 #include <QDateTime>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -69,12 +71,32 @@ UnoSession::UnoSession()
 {
     // One watchdog thread per session; it only ever sends a kill signal.
     m_watchdog = std::thread([this] {
+        // A load's signs of life, sampled twice a second: an engine that is
+        // stopped, or waits for something that never comes, uses next to no
+        // processor time; one that works uses a good part of a core even on a
+        // busy machine.
+        constexpr std::int64_t SampleMs = 500;
+        constexpr std::int64_t BusyCpuMs = 25;
+        std::int64_t nextSample = 0, lastCpu = -1, lastReports = -1;
         while (!m_stop) {
-            if (m_watchdogArmed && nowMs() >= m_deadline) {
-                const pid_t p = m_watchPid;
+            const std::int64_t now = nowMs();
+            const pid_t p = m_watchPid;
+            if (m_watchdogArmed && m_stallMs > 0 && now >= nextSample && p > 0) {
+                const std::int64_t cpu = processCpuMs(p);
+                const std::int64_t reports = m_loadMeter->reports;
+                if (lastCpu >= 0 && (cpu - lastCpu >= BusyCpuMs || reports != lastReports))
+                    m_deadline = std::min<std::int64_t>(now + m_stallMs, m_ceiling);
+                lastCpu = cpu;
+                lastReports = reports;
+                nextSample = now + SampleMs;
+            } else if (!m_watchdogArmed || m_stallMs == 0) {
+                lastCpu = -1;
+            }
+            if (m_watchdogArmed && now >= m_deadline) {
                 if (p > 0) {
                     if (m_watchdogQuiet)
                         m_endedOnPurpose = true;
+                    m_ceilingExpired = m_stallMs > 0 && now >= m_ceiling;
                     m_boundExpired = true;
                     ::kill(-p, SIGKILL);
                     ::kill(p, SIGKILL);
@@ -115,11 +137,21 @@ UnoSession::~UnoSession()
 
 void UnoSession::arm(int ms, bool quiet)
 {
+    m_stallMs = 0;
     m_boundExpired = false;
+    m_ceilingExpired = false;
     m_watchdogQuiet = quiet;
     m_watchPid = m_process.pid();
     m_deadline = nowMs() + ms;
     m_watchdogArmed = true;
+}
+
+void UnoSession::armForLoad(int stallMs, int ceilingMs)
+{
+    m_loadMeter->reset();
+    arm(stallMs, true);
+    m_ceiling = nowMs() + std::max(stallMs, ceilingMs);
+    m_stallMs = std::max(stallMs, 1);
 }
 
 void UnoSession::disarm()

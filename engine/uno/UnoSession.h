@@ -1,6 +1,7 @@
 #pragma once
 #include "UnoBase.h"
 #include "../EngineProcess.h"
+#include "LoadIndicator.h"
 
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
@@ -65,6 +66,12 @@ public:
     // quiet: an engine killed for this bound is ended on purpose (see
     // endedOnPurpose); otherwise its end is news like any crash.
     void arm(int ms, bool quiet = false);
+    // arm() for a load, which may take long on a large document or a busy
+    // machine: the bound counts from the engine's last sign of progress (its
+    // processor time grows, or its status indicator reports), so only a load
+    // that has stood still for stallMs is ended; one still busy at ceilingMs
+    // is ended all the same (a loop inside the engine). Always quiet.
+    void armForLoad(int stallMs, int ceilingMs);
     void disarm();
     // Ends the engine at once, from any thread: for a load that must not go on.
     void killNow();
@@ -73,6 +80,11 @@ public:
     bool endedOnPurpose() const { return m_endedOnPurpose; }
     // The bound of the last arm() passed and the engine was killed for it.
     bool boundExpired() const { return m_boundExpired; }
+    // ... and it was the ceiling of armForLoad: the load was busy, not still.
+    bool ceilingExpired() const { return m_ceilingExpired; }
+    // The progress the engine reports for the load under way.
+    LoadMeter &loadMeter() { return *m_loadMeter; }
+    std::shared_ptr<LoadMeter> loadMeterShared() const { return m_loadMeter; }
     // How long a document may take to load before the engine is killed.
     int loadBoundMs() const { return m_loadBoundMs; }
     void setLoadBoundMs(int ms) { m_loadBoundMs = ms; }
@@ -114,6 +126,11 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_endedOnPurpose{false};
     std::atomic<bool> m_boundExpired{false};
+    std::atomic<bool> m_ceilingExpired{false};
+    // armForLoad: 0 when the bound is a plain deadline.
+    std::atomic<int> m_stallMs{0};
+    std::atomic<std::int64_t> m_ceiling{0};
+    std::shared_ptr<LoadMeter> m_loadMeter = std::make_shared<LoadMeter>();
     std::atomic<int> m_loadBoundMs{30000};
     mutable std::mutex m_aheadMutex;
     Ahead m_ahead;

@@ -58,6 +58,7 @@ private slots:
         QTest::newRow("password") << int(Generator::Kind::Password) << data + kPasswordFile;
         QTest::newRow("damaged") << int(Generator::Kind::Damaged) << data + kDamagedFile;
         QTest::newRow("tables") << int(Generator::Kind::Tables) << data + kTablesFile;
+        QTest::newRow("large") << int(Generator::Kind::Large) << data + kLargeFile;
     }
 
     void shippedFilesPassTheirChecks()
@@ -85,6 +86,7 @@ private slots:
         QTest::newRow("blank as template") << int(Generator::Kind::TransferForm) << bin + kBlankFile;
         QTest::newRow("template as blank") << int(Generator::Kind::Blank) << bin + kTransferFormFile;
         QTest::newRow("plain as tables") << int(Generator::Kind::Tables) << data + kPlainFile;
+        QTest::newRow("tables as large") << int(Generator::Kind::Large) << data + kTablesFile;
     }
 
     void fixtureChecksAreNotInterchangeable()

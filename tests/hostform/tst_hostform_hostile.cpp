@@ -206,7 +206,7 @@ private slots:
         QVERIFY2(t.elapsed() < Bound + EngineStartMs, qPrintable(QString::number(t.elapsed())));
         QVERIFY(paintsWhileLoading > 0);
         QCOMPARE(answer.seen.size(), 1);
-        QVERIFY2(answer.seen[0].text.contains(QStringLiteral("slow.doc")) && answer.seen[0].text.contains(QStringLiteral("3秒以内")),
+        QVERIFY2(answer.seen[0].text.contains(QStringLiteral("slow.doc")) && answer.seen[0].text.contains(QStringLiteral("3秒間進まなかった")),
                  qPrintable(answer.seen[0].text));
         QVERIFY(waitUntil([&] { return !processAlive(stopped); }, 3000));
         // Empty panel, the document's commands off, Open on: the next open works.

@@ -42,6 +42,8 @@ QList<XEventLog::Entry> XEventLog::drain()
                 m_entries.append({Entry::Reparent, ev.xreparent.window, ev.xreparent.parent});
             else if (ev.type == DestroyNotify)
                 m_entries.append({Entry::Destroy, ev.xdestroywindow.window, ev.xdestroywindow.event});
+            else if (ev.type == UnmapNotify)
+                m_entries.append({Entry::Unmap, ev.xunmap.window, ev.xunmap.event});
             else if (ev.type == FocusIn)
                 m_entries.append({Entry::Focus, ev.xfocus.window, 0});
         }

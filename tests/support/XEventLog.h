@@ -5,14 +5,15 @@
 namespace testsupport {
 
 // Records, on a connection of its own, the reparent and destroy notifications
-// for the children of the watched windows, and the focus arriving at or below
-// the windows watched for focus, in the order the X server sent them.
+// for the children of the watched windows, the unmapping of the watched windows
+// and their children, and the focus arriving at or below the windows watched
+// for focus, in the order the X server sent them.
 class XEventLog {
 public:
     struct Entry {
-        enum Kind { Reparent, Destroy, Focus } kind;
+        enum Kind { Reparent, Destroy, Focus, Unmap } kind;
         std::uint64_t window;
-        std::uint64_t parent; // the new parent for Reparent, the old one for Destroy, 0 for Focus
+        std::uint64_t parent; // the new parent for Reparent, the old one for Destroy, the watched one for Unmap, 0 for Focus
     };
     XEventLog();
     ~XEventLog();

@@ -1,8 +1,10 @@
 #include "XKeys.h"
 #include "EngineProcesses.h"
+#include "XEventLog.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QProcess>
 #include <QWidget>
@@ -128,6 +130,33 @@ bool clickOn(QWidget *w, QPoint local, int ms)
     const bool arrived = waitUntil([&] { return released.count > 0; }, ms);
     settle();
     return arrived;
+}
+
+qint64 clickUntilUnmapped(QWidget *w, std::uint64_t window, int ms)
+{
+    XEventLog log;
+    log.watch(window);
+    const QPoint at = w->mapToGlobal(w->rect().center());
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    Display *dpy = display();
+    if (!dpy)
+        return -1;
+    log.drain();
+    // The button straight from here: the time is the program's, not that of
+    // starting a tool to press it.
+    QElapsedTimer t;
+    t.start();
+    XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+    XFlush(dpy);
+    const bool gone = waitUntil([&] {
+        const auto events = log.drain();
+        for (const auto &e : events)
+            if (e.kind == XEventLog::Entry::Unmap && e.window == window)
+                return true;
+        return false;
+    }, ms);
+    return gone ? t.elapsed() : -1;
 }
 
 bool clickInto(std::uint64_t window, const QPoint &global, int ms)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QPoint>
+#include <QtGlobal>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -37,6 +38,10 @@ void clickAtScreen(const QPoint &global);
 // Clicks `local` of a widget of this program (its middle by default); returns
 // once the button's release has reached this program, false past ms.
 bool clickOn(QWidget *w, QPoint local = {}, int ms = 5000);
+// Clicks the middle of a widget of this program and returns the milliseconds
+// from the click until the X server reports `window` unmapped (the form the
+// widget closes gone from the screen), or -1 past ms.
+qint64 clickUntilUnmapped(QWidget *w, std::uint64_t window, int ms = 5000);
 // Clicks `global` over another program's window `window` (a docked engine) and
 // returns once the keyboard focus is in that window or below it; false past ms.
 bool clickInto(std::uint64_t window, const QPoint &global, int ms = 5000);
