@@ -325,7 +325,13 @@ void TWordApplication::Quit()
 
 void TWordApplication::QuitInBackground(const QStringList &documents, int boundMs)
 {
-    StopWatchingDialogs();
+    // The engine may be stuck, and taking the listener off is a call that waits
+    // for its answer: the watch is only told to report nothing more, and the
+    // listener goes with the engine.
+    if (m_dialogListener) {
+        m_dialogListener->watch->detach();
+        m_dialogListener.reset();
+    }
     StopWatchingProcess();
     uno::BackgroundEnds::add(std::move(m_session), documents, boundMs);
 }
