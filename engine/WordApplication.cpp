@@ -385,7 +385,9 @@ void TWordApplication::Quit()
 
 void TWordApplication::QuitInBackground(const QStringList &documents, int boundMs)
 {
-    // Nothing is asked of an engine that may be stuck: its listeners end with it.
+    // The engine may be stuck, and taking the listener off is a call that waits
+    // for its answer: the watch is only told to report nothing more, and the
+    // listener goes with the engine.
     StopWatchingDialogs(false);
     StopWatchingProcess();
     uno::BackgroundEnds::add(std::move(m_session), documents, boundMs);

@@ -65,16 +65,29 @@ private slots:
         QVERIFY(waitUntil([&] { return goneWithEverything(e, file); }, EndBoundMs));
     }
 
+    void anOpenHandsTheOldEngineOff_data()
+    {
+        QTest::addColumn<bool>("stuck");
+        QTest::newRow("old engine answering") << false;
+        QTest::newRow("old engine stopped") << true;
+    }
+
     void anOpenHandsTheOldEngineOff()
     {
+        QFETCH(bool, stuck);
         const QString first = copyOf(QStringLiteral("first.doc"));
         const QString second = copyOf(QStringLiteral("second.doc"));
         TestForm f;
         f.setWdfFileFullPath(first);
         QVERIFY(f.showAndWait());
         const Engine old = engineOf(f);
+        if (stuck)
+            QCOMPARE(::kill(old.pid, SIGSTOP), 0);
         QVERIFY(!f.wdfWordFileOpen(second, false).isEmpty());
         QVERIFY(f.wdfWordApp()->ProcessId() != old.pid);
+        // A stuck engine ends only at its bound: the new document did not wait for it.
+        if (stuck)
+            QVERIFY(processAlive(old.pid));
         QVERIFY(waitUntil([&] { return goneWithEverything(old, first); }, EndBoundMs));
         QVERIFY(QFileInfo::exists(engine::LockFile::pathFor(second)));
         QVERIFY(f.close());
@@ -82,21 +95,37 @@ private slots:
                           EndBoundMs));
     }
 
-    // The program ends the moment its form has closed: what was still ending is
-    // ended with it.
+    // The program ends the moment its form has closed, right after an open:
+    // what was still ending is ended with it, also the engine an open in the
+    // form handed off just before.
+    void theProgramEndingFirstLeavesNothingBehind_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("after the form's first open") << QStringList{QStringLiteral("quit.doc")};
+        QTest::newRow("after an open in the form")
+            << QStringList{QStringLiteral("quit.doc"), QStringLiteral("quit2.doc")};
+    }
+
     void theProgramEndingFirstLeavesNothingBehind()
     {
-        const QString file = copyOf(QStringLiteral("quit.doc"));
+        QFETCH(QStringList, names);
+        QStringList files;
+        for (const QString &n : names)
+            files << copyOf(n);
         QProcess program;
-        program.start(QStringLiteral(FORM_HOLDER_PROGRAM), {file});
+        program.start(QStringLiteral(FORM_HOLDER_PROGRAM), files);
         QVERIFY(program.waitForStarted());
         QVERIFY(program.waitForFinished(120000));
         QCOMPARE(program.exitCode(), 0);
-        const QStringList out = QString::fromLocal8Bit(program.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
-        QCOMPARE(out.size(), 2);
-        const Engine e{pid_t(out[0].toInt()), out[1]};
-        QVERIFY(e.pid > 0);
-        QVERIFY(waitUntil([&] { return goneWithEverything(e, file); }, 2000));
+        const QStringList lines = QString::fromLocal8Bit(program.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), files.size());
+        for (int i = 0; i < files.size(); ++i) {
+            const QStringList out = lines[i].split(QLatin1Char(' '));
+            QCOMPARE(out.size(), 2);
+            const Engine e{pid_t(out[0].toInt()), out[1]};
+            QVERIFY(e.pid > 0);
+            QVERIFY2(waitUntil([&] { return goneWithEverything(e, files[i]); }, 2000), qPrintable(files[i]));
+        }
     }
 };
 
