@@ -107,15 +107,21 @@ void remember(const Word::Document::Impl &i, std::uint64_t before, bool saved)
 }
 } // namespace
 
-bool Word::Document::Saved() const
+std::optional<bool> Word::Document::SavedAsKnown() const
 {
     const auto &i = impl(d);
     i.live();
-    {
-        std::lock_guard lock(i.savedState->mutex);
-        if (i.savedState->watched && i.savedState->knownAt == i.savedState->changes)
-            return i.savedState->saved;
-    }
+    std::lock_guard lock(i.savedState->mutex);
+    if (i.savedState->watched && i.savedState->knownAt == i.savedState->changes)
+        return i.savedState->saved;
+    return std::nullopt;
+}
+
+bool Word::Document::Saved() const
+{
+    if (const auto known = SavedAsKnown())
+        return *known;
+    const auto &i = impl(d);
     return guarded([&] {
         const std::uint64_t before = watchSavedState(i);
         const bool saved = !Reference<util::XModifiable>(i.model, UNO_QUERY_THROW)->isModified();

@@ -34,6 +34,9 @@ public:
     Document Separate() const;
 
     bool Saved() const;
+    // The saved state as the engine last reported it, without asking the engine;
+    // nothing when a report may be missing (not yet followed, or unreadable).
+    std::optional<bool> SavedAsKnown() const;
     void setSaved(bool saved);
     QString Name() const;
     QString FullName() const;

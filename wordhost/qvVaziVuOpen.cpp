@@ -274,8 +274,14 @@ bool TqvWordFormEx::wdfCheckNoFileSaved()
         return true;
     // An engine that cannot say within the bound is hung: it is killed, and the
     // error reaches the caller (the close then goes on without a question).
-    bool saved = false;
-    {
+    // With no box write waiting, the state the engine last reported is the
+    // answer: an engine still laying out a long document answers a question
+    // only between its steps, and the form would stay on screen meanwhile.
+    std::optional<bool> known;
+    if (m_textBoxQueue->idle() && FwdfWordDoc->isConnected())
+        known = FwdfWordDoc->document().SavedAsKnown();
+    bool saved = known.value_or(false);
+    if (!known) {
         const auto gate = EnterDocument(SavedQueryBoundMs);
         saved = FwdfWordDoc->Saved();
     }
