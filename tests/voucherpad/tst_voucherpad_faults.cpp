@@ -266,7 +266,10 @@ private slots:
         const bool closes = moment == Close || (moment == Queued && signal == SIGSTOP);
         QVERIFY(waitUntil([&] { return visibleOrAsked(form.get(), answerer.get()); }, bound + 5000));
         QVERIFY2(action.elapsed() < bound, qPrintable(QString::number(action.elapsed())));
-        QVERIFY(waitUntil([&] { return !processAlive(engine); }, 5000));
+        // A form that closes on the saved state the engine last reported asks a
+        // stopped engine nothing: the engine's end in the background kills it
+        // past its bound (10 s, and the kill's grace).
+        QVERIFY(waitUntil([&] { return !processAlive(engine); }, closes ? 15000 : 5000));
         if (closes) {
             QVERIFY(!form->isVisible());
             QCOMPARE(answerer->seen.size(), 0);
