@@ -496,7 +496,8 @@ private slots:
         delete t;
         QCOMPARE(f.wdfFileFullPath(), next);
         QVERIFY(notices.isEmpty());
-        QVERIFY(enginePids().value(0) != engine);
+        // A fresh engine holds it; the old one ends in the background.
+        QVERIFY(waitUntil([&] { return enginePids().size() == 1 && !enginePids().contains(engine); }, EndBoundMs));
         holder.kill();
         holder.waitForFinished();
         QVERIFY(f.close());
