@@ -124,26 +124,27 @@ void SpareEngine::documentsReleased()
     });
 }
 
-std::shared_ptr<uno::UnoSession> SpareEngine::take()
+struct SpareEngine::Taken::Attach {
+    std::future<void> attached;
+};
+
+SpareEngine::Taken::Taken() = default;
+SpareEngine::Taken::Taken(Taken &&) noexcept = default;
+SpareEngine::Taken &SpareEngine::Taken::operator=(Taken &&) noexcept = default;
+SpareEngine::Taken::~Taken() = default;
+
+SpareEngine::Taken SpareEngine::handOver()
 {
+    Taken taken;
     if (!g_spare.session)
-        return nullptr;
+        return taken;
     Spare spare = std::move(g_spare);
     g_spare = {};
     // A spare still starting finishes at full speed.
     if (!spare.session->restorePriority())
         qCInfo(lcEngine) << "the spare engine keeps its low priority: the system refuses a higher one";
-    try {
-        spare.attached.get();
-    } catch (const std::exception &e) {
-        qCInfo(lcEngine) << "the spare engine did not start:" << e.what();
-        spare.session.reset();
-    }
-    // A spare may have died while it waited: one that is ending does not answer.
-    if (spare.session && !(spare.session->alive() && spare.session->responds()))
-        spare.session.reset();
-    if (spare.session)
-        QFile::remove(markerPath(*spare.session));
+    taken.m_session = std::move(spare.session);
+    taken.m_attach = std::make_unique<Taken::Attach>(Taken::Attach{std::move(spare.attached)});
     if (g_wanted && !g_restartPending) {
         g_restartPending = true;
         QTimer::singleShot(RestartDelayMs, [] {
@@ -152,7 +153,33 @@ std::shared_ptr<uno::UnoSession> SpareEngine::take()
                 keepReady();
         });
     }
-    return spare.session;
+    return taken;
+}
+
+std::shared_ptr<uno::UnoSession> SpareEngine::Taken::connected()
+{
+    std::shared_ptr<uno::UnoSession> s = std::move(m_session);
+    if (!s)
+        return s;
+    try {
+        if (m_attach && m_attach->attached.valid())
+            m_attach->attached.get();
+    } catch (const std::exception &e) {
+        qCInfo(lcEngine) << "the spare engine did not start:" << e.what();
+        s.reset();
+    }
+    m_attach.reset();
+    // A spare may have died while it waited: one that is ending does not answer.
+    if (s && !(s->alive() && s->responds()))
+        s.reset();
+    if (s)
+        QFile::remove(markerPath(*s));
+    return s;
+}
+
+std::shared_ptr<uno::UnoSession> SpareEngine::take()
+{
+    return handOver().connected();
 }
 
 void SpareEngine::discard()

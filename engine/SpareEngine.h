@@ -26,9 +26,29 @@ public:
     // A connection has ended, and with it its hold on its document, and no open
     // follows at once: a spare that could not load its document ahead tries again.
     static void documentsReleased();
-    // The spare's connected session, at the normal priority, or nullptr when
-    // there is none or it failed to start. Waits for a spare still starting:
-    // that is sooner than a new start.
+    // A spare handed over, perhaps still starting.
+    class Taken {
+    public:
+        Taken();
+        Taken(Taken &&) noexcept;
+        Taken &operator=(Taken &&) noexcept;
+        ~Taken();
+        explicit operator bool() const { return m_session != nullptr; }
+        // Its connected session, or nullptr when it failed to start or died
+        // while it waited. Waits for a spare still starting (that is sooner than
+        // a new start); any thread, once.
+        std::shared_ptr<uno::UnoSession> connected();
+
+    private:
+        friend class SpareEngine;
+        struct Attach;
+        std::shared_ptr<uno::UnoSession> m_session;
+        std::unique_ptr<Attach> m_attach;
+    };
+    // Hands the spare over at once, at the normal priority (UI thread); empty
+    // when there is none.
+    static Taken handOver();
+    // handOver().connected(), on the UI thread.
     static std::shared_ptr<uno::UnoSession> take();
     // Ends the spare and stops starting new ones until keepReady is called again;
     // the document to load ahead is forgotten.

@@ -220,14 +220,24 @@ UnoSession &TWordApplication::session() const
     return *m_session;
 }
 
-void TWordApplication::Connect(const QString &documentExpected)
+void TWordApplication::Connect(const QString &documentExpected, const WaitRunner &waitWith)
 {
-    std::shared_ptr<UnoSession> s = SpareEngine::take();
+    const auto wait = [&](const std::function<void()> &work) { waitWith ? waitWith(work) : work(); };
+    const QString expected = QFileInfo(documentExpected).canonicalFilePath();
+    std::shared_ptr<UnoSession> s;
+    if (SpareEngine::Taken spare = SpareEngine::handOver()) {
+        wait([&] {
+            s = spare.connected();
+            if (s && expected != s->aheadPath())
+                dropAhead(s);
+        });
+    }
     if (!s) {
+        // Started from this thread, which lives as long as the program: the
+        // kernel ends the engine with it.
         s = std::make_shared<UnoSession>();
-        s->start();
-    } else if (QFileInfo(documentExpected).canonicalFilePath() != s->aheadPath()) {
-        dropAhead(s);
+        s->launch();
+        wait([&] { s->attach(); });
     }
     m_session = std::move(s);
     WatchProcess();

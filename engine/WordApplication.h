@@ -64,7 +64,11 @@ public:
     // documentExpected: the file the caller opens next; a spare's document
     // loaded ahead is kept for it when it is that file, else closed at once, so
     // that the main window never shows a document nobody opened.
-    void Connect(const QString &documentExpected = {}); // throws EngineError
+    // waitWith runs the waits for the engine's start (a spare still starting, or
+    // a new engine's first answer); the form passes one that keeps its windows
+    // painted meanwhile. Without it they run on the calling thread.
+    using WaitRunner = std::function<void(const std::function<void()> &)>;
+    void Connect(const QString &documentExpected = {}, const WaitRunner &waitWith = {}); // throws EngineError
     void Disconnect(); // drops the connection; the process is ended by Quit or at destruction
     // Closes a spare's document loaded ahead that no open has claimed (never throws).
     void DropDocumentAhead();

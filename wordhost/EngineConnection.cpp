@@ -1,4 +1,5 @@
 #include "EngineConnection.h"
+#include "OffThread.h"
 #include "platform/WindowDocking.h"
 
 namespace wordhost {
@@ -17,20 +18,39 @@ EngineConnection::~EngineConnection()
 
 void EngineConnection::open(const QString &documentExpected)
 {
-    Q_ASSERT(!m_app);
-    m_app = new engine::TWordApplication(this);
+    Q_ASSERT(!m_app && !m_connecting);
+    // The application becomes the connection's only once it is connected: the
+    // form's windows are painted while its engine starts, and nothing handled
+    // meanwhile finds a connection that cannot answer yet.
+    auto *app = new engine::TWordApplication(this);
+    m_connecting = true;
+    m_closedWhileConnecting = false;
+    try {
+        app->Connect(documentExpected, RunOffThread);
+    } catch (...) {
+        m_connecting = false;
+        app->Disconnect();
+        app->deleteLater();
+        throw;
+    }
+    m_connecting = false;
+    m_app = app;
     connect(m_app, &engine::TWordApplication::Ended, this, &EngineConnection::ended);
     connect(m_app, &engine::TWordApplication::DialogsChanged, this, &EngineConnection::dialogsChanged);
+    // Our engine layer made the main window itself, so its id is exact: never
+    // the first window of some class that another process might own.
+    m_window = m_app->MainWindowId();
+    // A form closed while its engine started has no use for it.
+    if (m_closedWhileConnecting) {
+        close();
+        return;
+    }
     try {
-        m_app->Connect(documentExpected);
         m_app->setVisible(false);
     } catch (...) {
         drop();
         throw;
     }
-    // Our engine layer made the main window itself, so its id is exact: never
-    // the first window of some class that another process might own.
-    m_window = m_app->MainWindowId();
 }
 
 bool EngineConnection::untouched() const
@@ -66,6 +86,8 @@ void EngineConnection::attachDocument(const engine::Word::Document &doc)
 
 void EngineConnection::close()
 {
+    if (m_connecting)
+        m_closedWhileConnecting = true;
     if (!m_app) {
         m_placementSaved = false;
         return;

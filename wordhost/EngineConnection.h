@@ -20,7 +20,9 @@ public:
     explicit EngineConnection(QObject *owner);
     ~EngineConnection() override;
 
-    // Starts a new engine process, hidden. The previous one must be closed.
+    // Starts a new engine process, hidden. The previous one must be closed. The
+    // form's windows are painted while it starts; a close() meanwhile ends the
+    // new engine as soon as it is connected, and the connection stays closed.
     // documentExpected: the file the form opens next (see TWordApplication::Connect).
     void open(const QString &documentExpected = {}); // throws engine::EngineError
     // Records where the engine's window is, once per connection, before the form
@@ -58,6 +60,8 @@ private:
 
     engine::TWordApplication *m_app = nullptr;
     engine::TWordDocument *m_doc = nullptr;
+    bool m_connecting = false;
+    bool m_closedWhileConnecting = false;
     QString m_documentPath; // as opened: its lock file goes with the engine
     std::uint64_t m_window = 0;
     bool m_placementSaved = false;
