@@ -1,4 +1,4 @@
-#include "EngineLog.h"
+#include "engine/EngineLog.h"
 
 namespace engine {
 Q_LOGGING_CATEGORY(lcEngine, "wordhost.engine")

@@ -2,7 +2,7 @@
 #include "Messages.h"
 #include "qvVaziVu.h"
 #include "engine/EngineError.h"
-#include "engine/WordApplication.h"
+#include "engine/model/WordApplication.h"
 
 #include <QFileInfo>
 #include <QIcon>

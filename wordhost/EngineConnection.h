@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/WordApplication.h"
+#include "engine/model/WordApplication.h"
 
 #include <QObject>
 #include <QRect>

@@ -1,5 +1,5 @@
 #include "Graphics.h"
-#include "engine/WordShapes.h"
+#include "engine/model/WordShapes.h"
 
 #include <QGuiApplication>
 #include <algorithm>

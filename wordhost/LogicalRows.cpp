@@ -1,5 +1,5 @@
 #include "LogicalRows.h"
-#include "engine/WordTables.h"
+#include "engine/model/WordTables.h"
 
 #include <climits>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "TextBoxQueue.h"
 #include "HostLog.h"
 #include "Messages.h"
-#include "engine/WordShapes.h"
+#include "engine/model/WordShapes.h"
 
 #include <algorithm>
 

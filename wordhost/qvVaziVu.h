@@ -6,8 +6,8 @@
 #include "Graphics.h"
 #include "SpeedButton.h"
 #include "TextBoxQueue.h"
-#include "engine/WordApplication.h"
-#include "engine/WordShapes.h"
+#include "engine/model/WordApplication.h"
+#include "engine/model/WordShapes.h"
 
 #include <QDate>
 #include <QDialog>

@@ -6,7 +6,7 @@
 #include "Messages.h"
 #include "OffThread.h"
 #include "engine/EngineError.h"
-#include "engine/LockFile.h"
+#include "engine/process/LockFile.h"
 #include "platform/FileTrial.h"
 #include "platform/WindowDocking.h"
 

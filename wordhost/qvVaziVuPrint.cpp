@@ -1,7 +1,7 @@
 // The print button: the form's print dialog, preset from the document, on the
 // system's queues.
 #include "qvVaziVu.h"
-#include "engine/WordSelection.h"
+#include "engine/model/WordSelection.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -4,9 +4,9 @@
 #include "HostLog.h"
 #include "Messages.h"
 #include "engine/EngineError.h"
-#include "engine/WordPrint.h"
-#include "engine/WordSelection.h"
-#include "engine/WordView.h"
+#include "engine/model/WordPrint.h"
+#include "engine/model/WordSelection.h"
+#include "engine/model/WordView.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -3,7 +3,7 @@
 #include "HostLog.h"
 #include "LogicalRows.h"
 #include "Messages.h"
-#include "engine/WordTables.h"
+#include "engine/model/WordTables.h"
 #include "qvVaziVu.h"
 
 #include <exception>

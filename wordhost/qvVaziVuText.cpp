@@ -1,9 +1,9 @@
 // Filling the document through its text: placeholders, bookmarks, inserted files.
 #include "qvVaziVu.h"
 #include "engine/EngineError.h"
-#include "engine/WordBookmarks.h"
-#include "engine/WordSelection.h"
-#include "engine/WordView.h"
+#include "engine/model/WordBookmarks.h"
+#include "engine/model/WordSelection.h"
+#include "engine/model/WordView.h"
 
 #include <QFile>
 #include <QFileInfo>

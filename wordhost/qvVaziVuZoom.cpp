@@ -1,8 +1,8 @@
 // The zoom buttons and the page jump.
 #include "qvVaziVu.h"
-#include "engine/WordBookmarks.h"
-#include "engine/WordSelection.h"
-#include "engine/WordView.h"
+#include "engine/model/WordBookmarks.h"
+#include "engine/model/WordSelection.h"
+#include "engine/model/WordView.h"
 
 namespace wordhost {
 

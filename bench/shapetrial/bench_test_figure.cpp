@@ -8,7 +8,7 @@
 #include "Application.h"
 #include "ShapeTrialUnit.h"
 #include "Unit1.h"
-#include "engine/EngineProfile.h"
+#include "engine/process/EngineProfile.h"
 
 #include "Screenshot.h"
 

@@ -9,9 +9,9 @@
 #include "Application.h"
 #include "Unit1.h"
 #include "VoucherPadUnit.h"
-#include "engine/EngineProfile.h"
-#include "engine/WordDocument.h"
-#include "engine/WordShapes.h"
+#include "engine/process/EngineProfile.h"
+#include "engine/model/WordDocument.h"
+#include "engine/model/WordShapes.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>

@@ -8,7 +8,7 @@
 #include "Application.h"
 #include "Unit1.h"
 #include "VoucherPadUnit.h"
-#include "engine/EngineProfile.h"
+#include "engine/process/EngineProfile.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

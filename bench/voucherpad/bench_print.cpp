@@ -11,7 +11,7 @@
 #include "PythonPeer.h"
 #include "Unit1.h"
 #include "VoucherPadUnit.h"
-#include "engine/EngineProfile.h"
+#include "engine/process/EngineProfile.h"
 
 #include <QCheckBox>
 #include <QDeadlineTimer>

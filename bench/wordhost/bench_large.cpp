@@ -5,9 +5,9 @@
 #include "EngineProcesses.h"
 #include "XKeys.h"
 #include "XWindows.h"
-#include "engine/EngineProcess.h"
-#include "engine/EngineProfile.h"
-#include "engine/WordApplication.h"
+#include "engine/process/EngineProcess.h"
+#include "engine/process/EngineProfile.h"
+#include "engine/model/WordApplication.h"
 #include "platform/WindowDocking.h"
 #include "qvVaziVu.h"
 

@@ -4,8 +4,8 @@
 //
 //   bench_tables [rows]
 #include "EngineProcesses.h"
-#include "engine/EngineProfile.h"
-#include "engine/WordTables.h"
+#include "engine/process/EngineProfile.h"
+#include "engine/model/WordTables.h"
 #include "qvVaziVu.h"
 
 #include <QApplication>

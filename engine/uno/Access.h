@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/HandleAccess.h"
+#include "engine/model/HandleAccess.h"
 
 #include <utility>
 

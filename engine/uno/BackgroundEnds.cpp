@@ -1,7 +1,7 @@
-#include "BackgroundEnds.h"
-#include "UnoSession.h"
+#include "engine/uno/BackgroundEnds.h"
+#include "engine/uno/UnoSession.h"
 #include "engine/EngineLog.h"
-#include "engine/LockFile.h"
+#include "engine/process/LockFile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "DialogWatch.h"
+#include "engine/uno/DialogWatch.h"
 
 #include <com/sun/star/awt/SystemDependentXWindow.hpp>
 #include <com/sun/star/awt/Toolkit.hpp>

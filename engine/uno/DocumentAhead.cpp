@@ -1,8 +1,8 @@
-#include "DocumentAhead.h"
-#include "../EngineLog.h"
-#include "../LockFile.h"
-#include "Access.h"
-#include "DocumentLoad.h"
+#include "engine/uno/DocumentAhead.h"
+#include "engine/EngineLog.h"
+#include "engine/process/LockFile.h"
+#include "engine/uno/Access.h"
+#include "engine/uno/DocumentLoad.h"
 
 #include <com/sun/star/util/XModifiable.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "../WordDocument.h"
-#include "UnoSession.h"
+#include "engine/model/WordDocument.h"
+#include "engine/uno/UnoSession.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/frame/XModel.hpp>

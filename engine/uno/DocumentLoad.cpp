@@ -1,7 +1,7 @@
-#include "DocumentLoad.h"
-#include "../EngineLog.h"
-#include "LoadIndicator.h"
-#include "RefusingInteractionHandler.h"
+#include "engine/uno/DocumentLoad.h"
+#include "engine/EngineLog.h"
+#include "engine/uno/LoadIndicator.h"
+#include "engine/uno/RefusingInteractionHandler.h"
 
 #include <com/sun/star/awt/Toolkit.hpp>
 #include <com/sun/star/awt/XExtendedToolkit.hpp>

@@ -1,5 +1,5 @@
 #pragma once
-#include "DocumentImpl.h"
+#include "engine/uno/DocumentImpl.h"
 
 namespace engine::uno {
 

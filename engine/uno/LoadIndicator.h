@@ -1,5 +1,5 @@
 #pragma once
-#include "UnoBase.h"
+#include "engine/uno/UnoBase.h"
 
 #include <com/sun/star/task/XStatusIndicator.hpp>
 #include <cppuhelper/implbase1.hxx>

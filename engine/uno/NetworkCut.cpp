@@ -1,5 +1,5 @@
-#include "NetworkCut.h"
-#include "../EngineLog.h"
+#include "engine/uno/NetworkCut.h"
+#include "engine/EngineLog.h"
 
 #include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>

@@ -1,5 +1,5 @@
 #pragma once
-#include "UnoBase.h"
+#include "engine/uno/UnoBase.h"
 
 namespace engine::uno {
 

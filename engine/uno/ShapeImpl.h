@@ -1,7 +1,7 @@
 #pragma once
 // Private to the engine layer: what the shape and range handles hold.
-#include "../WordShapes.h"
-#include "UnoSession.h"
+#include "engine/model/WordShapes.h"
+#include "engine/uno/UnoSession.h"
 
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertyState.hpp>

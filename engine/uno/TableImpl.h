@@ -1,7 +1,7 @@
 #pragma once
 // Private to the engine layer: what the table, row and table-range handles hold.
-#include "../WordTables.h"
-#include "ShapeImpl.h"
+#include "engine/model/WordTables.h"
+#include "engine/uno/ShapeImpl.h"
 
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/table/XCell.hpp>

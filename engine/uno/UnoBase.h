@@ -1,6 +1,6 @@
 #pragma once
 // Private to the engine layer: the one place the engine's C++ interface is included from.
-#include "../EngineError.h"
+#include "engine/EngineError.h"
 
 #include <QString>
 #include <com/sun/star/lang/DisposedException.hpp>

@@ -1,8 +1,8 @@
-#include "UnoSession.h"
-#include "../EngineLog.h"
-#include "DocumentLoad.h"
-#include "NetworkCut.h"
-#include "../ProcessCpu.h"
+#include "engine/uno/UnoSession.h"
+#include "engine/EngineLog.h"
+#include "engine/uno/DocumentLoad.h"
+#include "engine/uno/NetworkCut.h"
+#include "engine/process/ProcessCpu.h"
 
 #include <QUrl>
 #include <com/sun/star/awt/Rectangle.hpp>

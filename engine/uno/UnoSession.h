@@ -1,7 +1,7 @@
 #pragma once
-#include "UnoBase.h"
-#include "../EngineProcess.h"
-#include "LoadIndicator.h"
+#include "engine/uno/UnoBase.h"
+#include "engine/process/EngineProcess.h"
+#include "engine/uno/LoadIndicator.h"
 
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>

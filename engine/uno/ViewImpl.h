@@ -1,9 +1,9 @@
 #pragma once
 // Private to the engine layer: what the window, selection and bookmark handles hold.
-#include "../WordBookmarks.h"
-#include "../WordSelection.h"
-#include "../WordView.h"
-#include "ShapeImpl.h"
+#include "engine/model/WordBookmarks.h"
+#include "engine/model/WordSelection.h"
+#include "engine/model/WordView.h"
+#include "engine/uno/ShapeImpl.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/frame/XController.hpp>

@@ -1,6 +1,6 @@
 // A program that starts one engine and holds it until it is killed: stands for
 // any of our programs in the tests of what a killed program leaves behind.
-#include "engine/EngineProcess.h"
+#include "engine/process/EngineProcess.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -2,10 +2,10 @@
 // open of that unchanged file shows it, and every other open gets a document
 // that no earlier load touched. A spare's hold on the file gives way to others.
 #include "EngineProcesses.h"
-#include "engine/LockFile.h"
-#include "engine/WordApplication.h"
-#include "engine/WordDocument.h"
-#include "engine/WordShapes.h"
+#include "engine/process/LockFile.h"
+#include "engine/model/WordApplication.h"
+#include "engine/model/WordDocument.h"
+#include "engine/model/WordShapes.h"
 
 #include <QtTest>
 

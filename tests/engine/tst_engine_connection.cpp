@@ -1,7 +1,7 @@
 // The engine layer against the real engine: processes, windows, documents.
 #include "engine/EngineError.h"
-#include "engine/LockFile.h"
-#include "engine/WordApplication.h"
+#include "engine/process/LockFile.h"
+#include "engine/model/WordApplication.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // What a program killed outright leaves behind: its engine ends with it, and the
 // next program to start an engine removes its profile folder, while the folders
 // of programs still running stay.
-#include "engine/EngineProcess.h"
+#include "engine/process/EngineProcess.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // at the normal one, replaced in the background, and ended on request; a spare
 // that died meanwhile is passed over.
 #include "EngineProcesses.h"
-#include "engine/WordApplication.h"
+#include "engine/model/WordApplication.h"
 
 #include <QtTest>
 

@@ -6,7 +6,7 @@
 #include "TestForm.h"
 #include "XKeys.h"
 #include "XWindows.h"
-#include "engine/WordApplication.h"
+#include "engine/model/WordApplication.h"
 #include "platform/WindowFocus.h"
 
 #include <QProcess>

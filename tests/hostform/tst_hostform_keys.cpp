@@ -5,8 +5,8 @@
 #include "ModalAnswerer.h"
 #include "TestForm.h"
 #include "XKeys.h"
-#include "engine/WordApplication.h"
-#include "engine/WordShapes.h"
+#include "engine/model/WordApplication.h"
+#include "engine/model/WordShapes.h"
 #include "platform/WindowFocus.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "TestForm.h"
 #include "LoadProgress.h"
 #include "XKeys.h"
-#include "engine/LockFile.h"
+#include "engine/process/LockFile.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 #include "HookKeys.h"
 #include "KeyRouting.h"
 #include "TestForm.h"
-#include "engine/LockFile.h"
+#include "engine/process/LockFile.h"
 #include "platform/OsInfo.h"
 
 #include <QDialogButtonBox>

@@ -5,8 +5,8 @@
 #include "TestForm.h"
 #include "XKeys.h"
 #include "XEventLog.h"
-#include "engine/LockFile.h"
-#include "engine/WordApplication.h"
+#include "engine/process/LockFile.h"
+#include "engine/model/WordApplication.h"
 #include "platform/WindowDocking.h"
 
 #include <QLineEdit>

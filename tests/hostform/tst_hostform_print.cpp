@@ -9,7 +9,7 @@
 #include "TextFixture.h"
 #include "XKeys.h"
 #include "engine/EngineError.h"
-#include "engine/WordApplication.h"
+#include "engine/model/WordApplication.h"
 #include "platform/WindowFocus.h"
 
 #include <QComboBox>

@@ -7,7 +7,7 @@
 #include "UserFolders.h"
 #include "TestForm.h"
 #include "XKeys.h"
-#include "engine/WordApplication.h"
+#include "engine/model/WordApplication.h"
 
 #include <QDir>
 #include <QProcess>

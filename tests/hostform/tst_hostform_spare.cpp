@@ -4,10 +4,10 @@
 #include "ModalAnswerer.h"
 #include "TestForm.h"
 #include "XKeys.h"
-#include "engine/LockFile.h"
-#include "engine/WordApplication.h"
-#include "engine/WordDocument.h"
-#include "engine/WordShapes.h"
+#include "engine/process/LockFile.h"
+#include "engine/model/WordApplication.h"
+#include "engine/model/WordDocument.h"
+#include "engine/model/WordShapes.h"
 
 #include <QTemporaryDir>
 

@@ -7,8 +7,8 @@
 #include "VoucherPadUnit.h"
 #include "XEventLog.h"
 #include "XKeys.h"
-#include "engine/LockFile.h"
-#include "engine/WordApplication.h"
+#include "engine/process/LockFile.h"
+#include "engine/model/WordApplication.h"
 #include "platform/WindowDocking.h"
 #include "platform/WindowFocus.h"
 

@@ -9,7 +9,7 @@
 #include "Unit1.h"
 #include "VoucherPadUnit.h"
 #include "XKeys.h"
-#include "engine/WordShapes.h"
+#include "engine/model/WordShapes.h"
 #include "platform/WindowFocus.h"
 
 #include <QClipboard>

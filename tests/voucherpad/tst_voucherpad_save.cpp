@@ -7,8 +7,8 @@
 #include "ModalAnswerer.h"
 #include "UserFolders.h"
 #include "VoucherPadUnit.h"
-#include "engine/WordApplication.h"
-#include "engine/WordShapes.h"
+#include "engine/model/WordApplication.h"
+#include "engine/model/WordShapes.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,8 +1,8 @@
 // The transfer-form template in the engine: its nine boxes are the body's
 // shapes, in the order the form counts them, also after a save as ".doc".
 #include "EngineProcesses.h"
-#include "engine/WordApplication.h"
-#include "engine/WordShapes.h"
+#include "engine/model/WordApplication.h"
+#include "engine/model/WordShapes.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

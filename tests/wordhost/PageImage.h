@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/WordDocument.h"
+#include "engine/model/WordDocument.h"
 
 #include <QImage>
 #include <QString>

@@ -1,7 +1,7 @@
 // The conversion between logical rows (heading rows, then blocks of rows) and
 // the table's physical rows.
 #include "LogicalRows.h"
-#include "engine/WordTables.h"
+#include "engine/model/WordTables.h"
 
 #include <QtTest>
 #include <climits>

@@ -3,8 +3,8 @@
 #include "EngineProcesses.h"
 #include "ShapeFixture.h"
 #include "engine/EngineError.h"
-#include "engine/WordApplication.h"
-#include "engine/WordShapes.h"
+#include "engine/model/WordApplication.h"
+#include "engine/model/WordShapes.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

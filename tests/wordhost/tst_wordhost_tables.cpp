@@ -4,7 +4,7 @@
 #include "ModalAnswerer.h"
 #include "XKeys.h"
 #include "engine/EngineError.h"
-#include "engine/WordTables.h"
+#include "engine/model/WordTables.h"
 #include "qvVaziVu.h"
 
 #include <QFile>

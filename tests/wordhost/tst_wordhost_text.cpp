@@ -5,9 +5,9 @@
 #include "ModalAnswerer.h"
 #include "TextFixture.h"
 #include "engine/EngineError.h"
-#include "engine/WordBookmarks.h"
-#include "engine/WordSelection.h"
-#include "engine/WordView.h"
+#include "engine/model/WordBookmarks.h"
+#include "engine/model/WordSelection.h"
+#include "engine/model/WordView.h"
 #include "qvVaziVu.h"
 
 #include <QTemporaryDir>

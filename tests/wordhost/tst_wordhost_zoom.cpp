@@ -4,7 +4,7 @@
 #include "XKeys.h"
 #include "ModalAnswerer.h"
 #include "TextFixture.h"
-#include "engine/WordView.h"
+#include "engine/model/WordView.h"
 #include "qvVaziVu.h"
 
 #include <QProcess>

@@ -1,0 +1,66 @@
+#pragma once
+#include "engine/model/HandleAccess.h"
+#include "engine/model/WordSelection.h"
+#include "engine/model/WordShapes.h"
+
+#include <QString>
+#include <memory>
+
+namespace engine::Word {
+
+// Word's Boolean true as Information reports it.
+inline constexpr int wdTrue = -1;
+
+class Row {
+public:
+    Word::Range Range() const; // the whole row
+
+private:
+    friend struct ::engine::uno::Access;
+    std::shared_ptr<Range::TablePart> d;
+};
+
+// The rows of a table, or the rows a range touches (Range.Rows).
+class Rows {
+public:
+    int Count() const;
+    Row Item(int index) const; // 1-based; EngineError when out of range
+    // Appends an empty row with the last row's format.
+    Row Add();
+    // Removes every row of the collection.
+    void Delete();
+
+private:
+    friend struct ::engine::uno::Access;
+    std::shared_ptr<Range::TablePart> d;
+};
+
+class Table {
+public:
+    bool isNull() const { return !d; }
+    Word::Rows Rows() const;
+    // The Col-th cell of row Row (1-based, as the row's cells lie); EngineError
+    // when the row has no such cell.
+    Word::Range Cell(int row, int col) const;
+
+    struct Impl;
+private:
+    friend struct ::engine::uno::Access;
+    std::shared_ptr<Impl> d;
+};
+
+// The tables of the document body in reading order (Word's Document.Tables):
+// tables nested in cells, and tables in frames, headers and footers are not part
+// of it.
+class Tables {
+public:
+    int Count() const;
+    Table Item(int index) const; // 1-based; EngineError when out of range
+
+    struct Impl;
+private:
+    friend struct ::engine::uno::Access;
+    std::shared_ptr<Impl> d;
+};
+
+} // namespace engine::Word

@@ -1,0 +1,203 @@
+#include "engine/process/SpareEngine.h"
+#include "engine/EngineLog.h"
+#include "engine/uno/BackgroundEnds.h"
+#include "engine/uno/DocumentAhead.h"
+#include "engine/uno/UnoSession.h"
+
+#include <QCoreApplication>
+#include <chrono>
+#include <QFile>
+#include <QTimer>
+#include <future>
+#include <mutex>
+
+namespace engine {
+
+namespace {
+// Lowest priority: the spare's start never slows the program or its engine.
+constexpr int SpareNiceness = 19;
+// A new spare is started once the open that took the last one has loaded its
+// document, not during it.
+constexpr int RestartDelayMs = 1500;
+
+struct Spare {
+    std::shared_ptr<uno::UnoSession> session;
+    std::future<void> attached;
+};
+
+// UI thread only.
+Spare g_spare;
+bool g_wanted = false;
+bool g_restartPending = false;
+bool g_quitHooked = false;
+// Set on the UI thread, read by the spare's worker once it is connected (the
+// program may name its document while the first spare starts).
+std::mutex g_aheadMutex;
+QString g_documentAhead;
+
+QString documentAhead()
+{
+    std::lock_guard lock(g_aheadMutex);
+    return g_documentAhead;
+}
+
+QString markerPath(const uno::UnoSession &s)
+{
+    return s.profileDir() + QLatin1Char('/') + SpareEngine::markerName();
+}
+
+void drop()
+{
+    if (!g_spare.session)
+        return;
+    // A killed engine ends the connection attempt under way at once.
+    g_spare.session->abort();
+    if (g_spare.attached.valid())
+        g_spare.attached.wait();
+    if (const QString path = documentAhead(); !path.isEmpty())
+        uno::releaseAheadLock(*g_spare.session, path);
+    g_spare = {};
+}
+
+// The spare's work on its worker thread: connected, then the document loaded.
+void prepare(const std::shared_ptr<uno::UnoSession> &s, bool attach)
+{
+    if (attach)
+        s->attach();
+    if (const QString path = documentAhead(); !path.isEmpty())
+        uno::loadAhead(s, path);
+}
+
+bool workerDone()
+{
+    return g_spare.attached.valid() && g_spare.attached.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+} // namespace
+
+void SpareEngine::keepReady(const QString &document)
+{
+    g_wanted = true;
+    if (!document.isEmpty() && document != documentAhead()) {
+        {
+            std::lock_guard lock(g_aheadMutex);
+            g_documentAhead = document;
+        }
+        documentsReleased();
+    }
+    if (!g_quitHooked) {
+        g_quitHooked = true;
+        // Ended while the engine's interface library is still up.
+        qAddPostRoutine([] { discard(); });
+    }
+    if (g_spare.session) {
+        // The process is looked at only once the worker is done with it.
+        if (!workerDone() || g_spare.session->alive())
+            return;
+        drop();
+    }
+    auto s = std::make_shared<uno::UnoSession>();
+    try {
+        s->launch(false, SpareNiceness);
+    } catch (const std::exception &e) {
+        qCInfo(lcEngine) << "no spare engine:" << e.what();
+        return;
+    }
+    QFile marker(markerPath(*s));
+    if (!marker.open(QIODevice::WriteOnly))
+        qCInfo(lcEngine) << "the spare engine's profile cannot be marked:" << marker.fileName();
+    g_spare.session = s;
+    g_spare.attached = std::async(std::launch::async, [s] { prepare(s, true); });
+}
+
+void SpareEngine::documentsReleased()
+{
+    // Only a spare that is connected (its worker has made the main window) and
+    // alive, with nothing loaded ahead yet.
+    if (documentAhead().isEmpty() || !g_spare.session || !workerDone() || !g_spare.session->frame().is()
+        || g_spare.session->aheadModel().is() || !g_spare.session->alive())
+        return;
+    // The closing form's engine may still be ending with the document: it is
+    // ended now, so the spare finds the file free.
+    g_spare.attached = std::async(std::launch::async, [s = g_spare.session, path = documentAhead()] {
+        uno::BackgroundEnds::release(path);
+        prepare(s, false);
+    });
+}
+
+struct SpareEngine::Taken::Attach {
+    std::future<void> attached;
+};
+
+SpareEngine::Taken::Taken() = default;
+SpareEngine::Taken::Taken(Taken &&) noexcept = default;
+SpareEngine::Taken &SpareEngine::Taken::operator=(Taken &&) noexcept = default;
+SpareEngine::Taken::~Taken() = default;
+
+SpareEngine::Taken SpareEngine::handOver()
+{
+    Taken taken;
+    if (!g_spare.session)
+        return taken;
+    Spare spare = std::move(g_spare);
+    g_spare = {};
+    // A spare still starting finishes at full speed.
+    if (!spare.session->restorePriority())
+        qCInfo(lcEngine) << "the spare engine keeps its low priority: the system refuses a higher one";
+    taken.m_session = std::move(spare.session);
+    taken.m_attach = std::make_unique<Taken::Attach>(Taken::Attach{std::move(spare.attached)});
+    if (g_wanted && !g_restartPending) {
+        g_restartPending = true;
+        QTimer::singleShot(RestartDelayMs, [] {
+            g_restartPending = false;
+            if (g_wanted)
+                keepReady();
+        });
+    }
+    return taken;
+}
+
+std::shared_ptr<uno::UnoSession> SpareEngine::Taken::connected()
+{
+    std::shared_ptr<uno::UnoSession> s = std::move(m_session);
+    if (!s)
+        return s;
+    try {
+        if (m_attach && m_attach->attached.valid())
+            m_attach->attached.get();
+    } catch (const std::exception &e) {
+        qCInfo(lcEngine) << "the spare engine did not start:" << e.what();
+        s.reset();
+    }
+    m_attach.reset();
+    // A spare may have died while it waited: one that is ending does not answer.
+    if (s && !(s->alive() && s->responds()))
+        s.reset();
+    if (s)
+        QFile::remove(markerPath(*s));
+    return s;
+}
+
+std::shared_ptr<uno::UnoSession> SpareEngine::take()
+{
+    return handOver().connected();
+}
+
+void SpareEngine::discard()
+{
+    g_wanted = false;
+    drop();
+    std::lock_guard lock(g_aheadMutex);
+    g_documentAhead.clear();
+}
+
+pid_t SpareEngine::pid()
+{
+    return g_spare.session ? g_spare.session->pid() : 0;
+}
+
+bool SpareEngine::ready()
+{
+    return g_spare.session && workerDone();
+}
+
+} // namespace engine
