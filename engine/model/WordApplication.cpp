@@ -8,6 +8,7 @@
 #include "engine/uno/DocumentImpl.h"
 #include "engine/uno/DocumentLoad.h"
 #include "engine/uno/UnoSession.h"
+#include "engine/uno/DeprecatedCalls.h"
 
 #include <com/sun/star/awt/InvalidateStyle.hpp>
 #include <com/sun/star/awt/PosSize.hpp>
@@ -144,7 +145,7 @@ void TWordApplication::WatchDialogs()
         });
     try {
         listener->toolkit.set(awt::Toolkit::create(session().context()), UNO_QUERY_THROW);
-        listener->toolkit->addTopWindowListener(Reference<awt::XTopWindowListener>(listener->watch.get()));
+        deprecated::addTopWindowListener(listener->toolkit, Reference<awt::XTopWindowListener>(listener->watch.get()));
         m_dialogListener = std::move(listener);
     } catch (const uno::Exception &e) {
         listener->watch->detach();
@@ -174,7 +175,8 @@ void TWordApplication::StopWatchingDialogs(bool tellEngine)
         return;
     }
     try {
-        m_dialogListener->toolkit->removeTopWindowListener(Reference<awt::XTopWindowListener>(m_dialogListener->watch.get()));
+        deprecated::removeTopWindowListener(m_dialogListener->toolkit,
+                                            Reference<awt::XTopWindowListener>(m_dialogListener->watch.get()));
     } catch (const uno::Exception &e) {
         qCInfo(lcEngine) << "the engine's dialogs were no longer watched:" << toQ(e.Message);
     }

@@ -3,6 +3,7 @@
 #include "engine/uno/Access.h"
 #include "engine/model/WordShapes.h"
 #include "engine/uno/ShapeImpl.h"
+#include "engine/uno/DeprecatedCalls.h"
 
 #include <com/sun/star/awt/Point.hpp>
 #include <com/sun/star/awt/Size.hpp>
@@ -195,7 +196,7 @@ Reference<drawing::XShape> addToPage(const Word::Shapes &shapes, const char *kin
         p->setPropertyValue("VertOrientPosition", Any(sal_Int32(top)));
         p->setPropertyValue("Surround", Any(text::WrapTextMode_THROUGH));
         p->setPropertyValue("Opaque", Any(true));
-        Reference<drawing::XDrawPageSupplier>(model, UNO_QUERY_THROW)->getDrawPage()->add(shape);
+        deprecated::drawPageOf(model)->add(shape);
         shape->setSize(awt::Size(width, height));
         return shape;
     });

@@ -8,6 +8,7 @@
 #include "engine/uno/RefusingInteractionHandler.h"
 #include "engine/uno/UnoSession.h"
 #include "engine/uno/ViewImpl.h"
+#include "engine/uno/DeprecatedCalls.h"
 
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
@@ -235,8 +236,7 @@ void Word::PrintCopy::DeletePrimaryHeader()
         Reference<text::XText> header(style->getPropertyValue("HeaderText"), UNO_QUERY_THROW);
         // Drawings anchored at a paragraph would outlive the paragraph's text.
         Reference<text::XTextRangeCompare> within(header, UNO_QUERY_THROW);
-        Reference<drawing::XDrawPageSupplier> pageSupplier(doc.model, UNO_QUERY_THROW);
-        Reference<container::XIndexAccess> page(pageSupplier->getDrawPage(), UNO_QUERY_THROW);
+        Reference<container::XIndexAccess> page(deprecated::drawPageOf(doc.model), UNO_QUERY_THROW);
         std::vector<Reference<lang::XComponent>> anchoredInHeader;
         for (sal_Int32 i = 0; i < page->getCount(); ++i) {
             Reference<text::XTextContent> content(page->getByIndex(i), UNO_QUERY);

@@ -2,6 +2,7 @@
 #include "engine/uno/Access.h"
 #include "engine/uno/DocumentImpl.h"
 #include "engine/uno/ShapeImpl.h"
+#include "engine/uno/DeprecatedCalls.h"
 
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/drawing/XDrawPage.hpp>
@@ -132,7 +133,7 @@ bool isBodyShape(DrawPageIndex &index, const Reference<drawing::XShape> &shape)
 const std::vector<Reference<drawing::XShape>> &bodyShapes(DrawPageIndex &index, const Reference<frame::XModel> &model)
 {
     if (!index.page.is())
-        index.page = Reference<drawing::XDrawPageSupplier>(model, UNO_QUERY_THROW)->getDrawPage();
+        index.page = deprecated::drawPageOf(model);
     if (!index.watch.is()) {
         index.watch = new ChangeWatch;
         // Removed by the engine when the document closes.
@@ -190,7 +191,7 @@ Reference<text::XText> textOf(const Reference<drawing::XShape> &shape)
     if (Reference<text::XTextFrame> frame{shape, UNO_QUERY}; frame.is())
         return frame->getText();
     Reference<drawing::XShapeDescriptor> desc(shape, UNO_QUERY);
-    if (desc.is() && isTextShapeType(desc->getShapeType()))
+    if (desc.is() && isTextShapeType(deprecated::shapeTypeOf(desc)))
         return Reference<text::XText>(shape, UNO_QUERY);
     return {};
 }

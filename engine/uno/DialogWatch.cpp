@@ -1,4 +1,5 @@
 #include "engine/uno/DialogWatch.h"
+#include "engine/uno/DeprecatedCalls.h"
 
 #include <com/sun/star/awt/SystemDependentXWindow.hpp>
 #include <com/sun/star/awt/Toolkit.hpp>
@@ -61,8 +62,7 @@ bool anyDialogShown(const Reference<XComponentContext> &ctx)
     if (!ctx.is())
         return false;
     Reference<awt::XExtendedToolkit> tk(awt::Toolkit::create(ctx), UNO_QUERY_THROW);
-    for (sal_Int32 i = tk->getTopWindowCount() - 1; i >= 0; --i) {
-        Reference<awt::XTopWindow> top = tk->getTopWindow(i);
+    for (const Reference<awt::XTopWindow> &top : deprecated::topWindowsOf(tk)) {
         Reference<awt::XWindow2> w(top, UNO_QUERY);
         if (isDialog(top) && w.is() && w->isVisible())
             return true;

@@ -2,6 +2,7 @@
 #include "engine/EngineLog.h"
 #include "engine/uno/LoadIndicator.h"
 #include "engine/uno/RefusingInteractionHandler.h"
+#include "engine/uno/DeprecatedCalls.h"
 
 #include <com/sun/star/awt/Toolkit.hpp>
 #include <com/sun/star/awt/XExtendedToolkit.hpp>
@@ -168,7 +169,7 @@ Word::Document loadDocument(const std::shared_ptr<UnoSession> &s, const QString 
     s->armForLoad(boundMs, LoadCeilingMs);
     try {
         toolkit.set(awt::Toolkit::create(s->context()), UNO_QUERY_THROW);
-        toolkit->addTopWindowListener(Reference<awt::XTopWindowListener>(watch.get()));
+        deprecated::addTopWindowListener(toolkit, Reference<awt::XTopWindowListener>(watch.get()));
         Reference<frame::XComponentLoader> loader(s->frame(), UNO_QUERY_THROW);
         model.set(loader->loadComponentFromURL(toOU(url), "_self", 0, args), UNO_QUERY);
     } catch (const lang::IllegalArgumentException &e) {
@@ -181,7 +182,7 @@ Word::Document loadDocument(const std::shared_ptr<UnoSession> &s, const QString 
     s->loadMeter().reset();
     try {
         if (toolkit.is() && !s->endedOnPurpose())
-            toolkit->removeTopWindowListener(Reference<awt::XTopWindowListener>(watch.get()));
+            deprecated::removeTopWindowListener(toolkit, Reference<awt::XTopWindowListener>(watch.get()));
     } catch (const uno::Exception &) {
         // The engine went during the load: the failure below says so.
     }

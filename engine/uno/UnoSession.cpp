@@ -3,6 +3,7 @@
 #include "engine/uno/DocumentLoad.h"
 #include "engine/uno/NetworkCut.h"
 #include "engine/process/ProcessCpu.h"
+#include "engine/uno/DeprecatedCalls.h"
 
 #include <QUrl>
 #include <com/sun/star/awt/Rectangle.hpp>
@@ -249,7 +250,7 @@ void UnoSession::attach()
             uno::Any(beans::NamedValue("PosSize", uno::Any(awt::Rectangle(0, 0, 800, 600)))),
             uno::Any(beans::NamedValue("SupportPersistentWindowState", uno::Any(false))),
         });
-        m_frame.set(creator->createInstanceWithArguments(args), UNO_QUERY_THROW);
+        m_frame.set(deprecated::createWithArguments(creator, args), UNO_QUERY_THROW);
         m_window = m_frame->getContainerWindow();
         Reference<awt::XSystemDependentWindowPeer> peer(m_window, UNO_QUERY_THROW);
         awt::SystemDependentXWindow xw;
@@ -297,8 +298,8 @@ Reference<frame::XModel> UnoSession::currentModel() const
 void UnoSession::endDialogs()
 {
     Reference<awt::XExtendedToolkit> tk(awt::Toolkit::create(m_ctx), UNO_QUERY_THROW);
-    for (sal_Int32 i = tk->getTopWindowCount() - 1; i >= 0; --i) {
-        Reference<awt::XDialog> dlg(tk->getTopWindow(i), UNO_QUERY);
+    for (const Reference<awt::XTopWindow> &top : deprecated::topWindowsOf(tk)) {
+        Reference<awt::XDialog> dlg(top, UNO_QUERY);
         Reference<awt::XWindow2> w(dlg, UNO_QUERY);
         if (dlg.is() && w.is() && w->isVisible())
             dlg->endExecute();

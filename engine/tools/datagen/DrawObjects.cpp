@@ -1,4 +1,5 @@
 #include "DrawObjects.h"
+#include "engine/uno/DeprecatedCalls.h"
 
 #include <com/sun/star/drawing/XDrawPage.hpp>
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
@@ -30,7 +31,7 @@ DrawObjects drawObjects(const OpenDoc &doc)
     return guarded([&] {
         auto text = doc.text();
         Reference<uno::XInterface> body(text->getText(), UNO_QUERY_THROW);
-        Reference<drawing::XDrawPage> page = Reference<drawing::XDrawPageSupplier>(text, UNO_QUERY_THROW)->getDrawPage();
+        Reference<drawing::XDrawPage> page = engine::uno::deprecated::drawPageOf(text);
         DrawObjects objects;
         for (sal_Int32 i = 0, n = page->getCount(); i < n; ++i) {
             Reference<drawing::XShape> shape(page->getByIndex(i), UNO_QUERY_THROW);

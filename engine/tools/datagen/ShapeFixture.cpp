@@ -2,6 +2,7 @@
 #include "engine/uno/Access.h"
 #include "engine/uno/DocumentImpl.h"
 #include "engine/uno/UnoSession.h"
+#include "engine/uno/DeprecatedCalls.h"
 
 #include <com/sun/star/awt/Size.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -139,7 +140,7 @@ void replaceFromOutside(const engine::Word::Document &doc, const QString &remove
     std::thread outside([&] {
         try {
             guarded([&] {
-                Reference<drawing::XDrawPage> page = Reference<drawing::XDrawPageSupplier>(engine::uno::Access::d(doc)->model, UNO_QUERY_THROW)->getDrawPage();
+                Reference<drawing::XDrawPage> page = engine::uno::deprecated::drawPageOf(engine::uno::Access::d(doc)->model);
                 for (sal_Int32 i = 0; i < page->getCount(); ++i) {
                     Reference<container::XNamed> named(page->getByIndex(i), UNO_QUERY);
                     if (named.is() && named->getName() == toOU(removed)) {
