@@ -222,8 +222,12 @@ private slots:
                 t->m_answerer->seen = seen;
             }
         } again{this, seen};
+        // The dialog is placed from the button's corner on screen: the window
+        // manager has moved the form before the button is pressed (the X
+        // server is asked where the form is now).
+        const QPoint before = m_form->mapToGlobal(QPoint(0, 0));
         m_form->move(m_form->pos() + QPoint(-120, 60));
-        QTest::qWait(500);
+        QVERIFY(waitUntil([&] { return m_form->mapToGlobal(QPoint(0, 0)) != before; }, 5000));
         QRect frame;
         QPoint corner;
         QColor openedOn;
