@@ -3,6 +3,7 @@
 #include "EngineProcesses.h"
 #include "ModalAnswerer.h"
 #include "Unit1.h"
+#include "TransferBoxes.h"
 #include "VoucherPadUnit.h"
 
 #include <QInputMethodEvent>
@@ -31,32 +32,6 @@ void commit(QWidget *w, const QString &text)
     QInputMethodEvent e;
     e.setCommitString(text);
     QApplication::sendEvent(w, &e);
-}
-
-// What the template's boxes hold for the fields' texts, by box index.
-QMap<int, QString> expectedBoxes(QWidget *form)
-{
-    const auto t = [form](int n) { return edit(form, n)->text(); };
-    const QString amount = QChar(0x5C) + QString::number(t(1).toInt());
-    return {
-        {1, amount},
-        {2, t(4) + QLatin1Char(' ') + t(5) + QLatin1Char('\r') + t(6) + QStringLiteral("\r\u3000\u3000 ") + t(7)},
-        {4, t(2)},
-        {5, t(2)},
-        {6, t(4) + QLatin1Char('\r') + t(5) + QLatin1Char('\r') + t(6) + QStringLiteral("\r     ") + t(7)},
-        {7, t(8)},
-        {8, amount},
-        {9, t(3)},
-    };
-}
-
-bool boxesMatchFields(TqvWordFormEx2 *form)
-{
-    const auto expected = expectedBoxes(form);
-    for (auto it = expected.begin(); it != expected.end(); ++it)
-        if (form->wdfGetTextBoxText(it.key()) != it.value())
-            return false;
-    return true;
 }
 
 // Sets an environment variable for one scope.
@@ -133,7 +108,7 @@ private slots:
         commit(edit(form, 2), QStringLiteral("有限会社みどり"));
         commit(edit(form, 5), QStringLiteral("みどり荘２０１"));
         edit(form, 8)->setText(QStringLiteral("045-000-1111"));
-        QVERIFY(boxesMatchFields(form));
+        QVERIFY(transferboxes::boxMismatches(*form).isEmpty());
 
         const QList<pid_t> first = enginePids();
         QCOMPARE(first.size(), 1);
@@ -145,7 +120,7 @@ private slots:
         QVERIFY(buttonsOffWhileAsked);
         QVERIFY(fieldChangeQuiet);
 
-        QVERIFY(waitUntil([&] { return boxesMatchFields(form); }, 90000));
+        QVERIFY(waitUntil([&] { return transferboxes::boxMismatches(*form).isEmpty(); }, 90000));
         QCOMPARE(form->wdfGetTextBoxText(9), QStringLiteral("999-0001"));
         QVERIFY(form->btnPrint->isEnabled());
         QVERIFY(waitUntil([] { return enginePids().size() == 1; }, 10000));

@@ -8,6 +8,7 @@
 #include "PrintDialogAnswerer.h"
 #include "XKeys.h"
 #include "CupsJobs.h"
+#include "TransferBoxes.h"
 #include "VoucherPadUnit.h"
 
 #include <QElapsedTimer>
@@ -46,37 +47,6 @@ private:
     QTimer m_timer;
     QElapsedTimer m_since;
 };
-
-QLineEdit *edit(QWidget *form, int n)
-{
-    return form->findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(n));
-}
-
-// What the template's boxes hold for the fields' texts, by box index.
-QMap<int, QString> expectedBoxes(QWidget *form)
-{
-    const auto t = [form](int n) { return edit(form, n)->text(); };
-    const QString amount = QChar(0x5C) + QString::number(t(1).toInt());
-    return {
-        {1, amount},
-        {2, t(4) + QLatin1Char(' ') + t(5) + QLatin1Char('\r') + t(6) + QStringLiteral("\r\u3000\u3000 ") + t(7)},
-        {4, t(2)},
-        {5, t(2)},
-        {6, t(4) + QLatin1Char('\r') + t(5) + QLatin1Char('\r') + t(6) + QStringLiteral("\r     ") + t(7)},
-        {7, t(8)},
-        {8, amount},
-        {9, t(3)},
-    };
-}
-
-bool boxesMatchFields(TqvWordFormEx2 *form)
-{
-    const auto expected = expectedBoxes(form);
-    for (auto it = expected.begin(); it != expected.end(); ++it)
-        if (form->wdfGetTextBoxText(it.key()) != it.value())
-            return false;
-    return true;
-}
 
 // Clicks the widget's middle and returns at once: what the click starts may
 // hold the form, and the test measures that.
@@ -201,10 +171,10 @@ private slots:
             // The end came inside the open: it never reported the document open.
             QCOMPARE(openedWhenAsked, 0);
         } else {
-            QVERIFY(waitUntil([&] { return !form->Edit8->text().isEmpty() && boxesMatchFields(form.get()); }, 90000));
+            QVERIFY(waitUntil([&] { return !form->Edit8->text().isEmpty() && transferboxes::boxMismatches(*form).isEmpty(); }, 90000));
             QVERIFY(typeInto(form->Edit1, QStringLiteral("4242")));
             QVERIFY(typeInto(form->Edit8, QStringLiteral("045-000-1111")));
-            QVERIFY(waitUntil([&] { return boxesMatchFields(form.get()); }, 10000));
+            QVERIFY(waitUntil([&] { return transferboxes::boxMismatches(*form).isEmpty(); }, 10000));
         }
 
         switch (moment) {
@@ -279,7 +249,7 @@ private slots:
             QCOMPARE(answerer->seen.size(), 1);
             QCOMPARE(answerer->seen[0].text, MsgEndedReopen);
             QVERIFY(form->isVisible());
-            QVERIFY(waitUntil([&] { return form->btnPrint->isEnabled() && boxesMatchFields(form.get()); }, 90000));
+            QVERIFY(waitUntil([&] { return form->btnPrint->isEnabled() && transferboxes::boxMismatches(*form).isEmpty(); }, 90000));
             QCOMPARE(answerer->seen.size(), 1);
         }
         QVERIFY2(gaps->longest <= 1000, qPrintable(QString::number(gaps->longest)));

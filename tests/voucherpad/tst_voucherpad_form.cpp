@@ -7,6 +7,7 @@
 #include "ProgramDriver.h"
 #include "ShapeFixture.h"
 #include "Unit1.h"
+#include "TransferBoxes.h"
 #include "VoucherPadUnit.h"
 #include "XKeys.h"
 #include "engine/model/WordShapes.h"
@@ -90,24 +91,7 @@ class TransferForm : public QObject {
     }
     Range box(int index) const { return doc().Shapes().Item(index).TextFrame().TextRange(); }
 
-    // What the template's boxes must hold for the fields' present texts, by index.
-    QMap<int, QString> expectedBoxes() const
-    {
-        const auto t = [this](int n) { return edit(n)->text(); };
-        bool ok = false;
-        const int amount = t(1).toInt(&ok);
-        const QString amountText = ok && amount > 0 ? QChar(0x5C) + QString::number(amount) : QStringLiteral(" ");
-        return {
-            {1, amountText},
-            {2, t(4) + QLatin1Char(' ') + t(5) + QLatin1Char('\r') + t(6) + QStringLiteral("\r\u3000\u3000 ") + t(7)},
-            {4, t(2)},
-            {5, t(2)},
-            {6, t(4) + QLatin1Char('\r') + t(5) + QLatin1Char('\r') + t(6) + QStringLiteral("\r     ") + t(7)},
-            {7, t(8)},
-            {8, amountText},
-            {9, t(3)},
-        };
-    }
+    QMap<int, QString> expectedBoxes() const { return transferboxes::expectedBoxes(*m_form); }
 
     void verifyBoxes()
     {

@@ -5,6 +5,7 @@
 #include "EngineProcesses.h"
 #include "ModalAnswerer.h"
 #include "XKeys.h"
+#include "TransferBoxes.h"
 #include "VoucherPadUnit.h"
 
 #include <QElapsedTimer>
@@ -53,40 +54,6 @@ private:
     QElapsedTimer m_since;
 };
 
-QString amountText(const QString &text)
-{
-    bool ok = false;
-    const int n = text.toInt(&ok);
-    return ok && n > 0 ? QChar(0x5C) + QString::number(n) : QStringLiteral(" ");
-}
-
-QMap<int, QString> expectedBoxes(const TqvWordFormEx2 &f)
-{
-    const QString p4 = f.Edit4->text(), p5 = f.Edit5->text(), p6 = f.Edit6->text(), p7 = f.Edit7->text();
-    return {
-        {1, amountText(f.Edit1->text())},
-        {2, p4 + QLatin1Char(' ') + p5 + QLatin1Char('\r') + p6 + QStringLiteral("\r\u3000\u3000 ") + p7},
-        {4, f.Edit2->text()},
-        {5, f.Edit2->text()},
-        {6, p4 + QLatin1Char('\r') + p5 + QLatin1Char('\r') + p6 + QStringLiteral("\r     ") + p7},
-        {7, f.Edit8->text()},
-        {8, amountText(f.Edit1->text())},
-        {9, f.Edit3->text()},
-    };
-}
-
-QStringList boxMismatches(TqvWordFormEx2 &f)
-{
-    QStringList wrong;
-    const auto expected = expectedBoxes(f);
-    for (auto it = expected.begin(); it != expected.end(); ++it) {
-        const QString got = f.wdfGetTextBoxText(it.key());
-        if (got != it.value())
-            wrong << QStringLiteral("box %1: %2 (want %3)").arg(it.key()).arg(got, it.value());
-    }
-    return wrong;
-}
-
 // Clicks the widget's middle and returns at once: what the click starts may
 // hold the form, and the test measures that.
 void clickWithoutWaiting(QWidget *w)
@@ -119,7 +86,7 @@ private slots:
         TqvWordFormEx2 form;
         form.setWdfFileFullPath(Template);
         form.show();
-        QVERIFY(waitUntil([&] { return !form.Edit8->text().isEmpty() && boxMismatches(form).isEmpty(); }, 90000));
+        QVERIFY(waitUntil([&] { return !form.Edit8->text().isEmpty() && transferboxes::boxMismatches(form).isEmpty(); }, 90000));
         ModalAnswerer noQuestions([](int, const SeenDialog &) { return QStringLiteral("OK"); });
         const pid_t engine = form.wdfWordApp()->ProcessId();
 
@@ -185,7 +152,7 @@ private slots:
         qInfo("soak: %d stops; longest gap while the engine ran: %lld ms", stops, gaps.longest);
 
         QStringList wrong;
-        QVERIFY2(waitUntil([&] { return (wrong = boxMismatches(form)).isEmpty(); }, 30000), qPrintable(wrong.join(u'\n')));
+        QVERIFY2(waitUntil([&] { return (wrong = transferboxes::boxMismatches(form)).isEmpty(); }, 30000), qPrintable(wrong.join(u'\n')));
         QCOMPARE(form.wdfWordApp()->ProcessId(), engine);
         QVERIFY2(gaps.longest < 100, qPrintable(QString::number(gaps.longest)));
         QVERIFY(noQuestions.seen.isEmpty());
