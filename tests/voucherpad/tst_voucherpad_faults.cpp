@@ -240,19 +240,25 @@ private slots:
         // stopped engine nothing: the engine's end in the background kills it
         // past its bound (10 s, and the kill's grace).
         QVERIFY(waitUntil([&] { return !processAlive(engine); }, closes ? 15000 : 5000));
+        qint64 longestGap = 0;
         if (closes) {
             QVERIFY(!form->isVisible());
             QCOMPARE(answerer->seen.size(), 0);
+            longestGap = gaps->longest;
         } else {
             // One plain question, and after its OK the document comes back
             // with every field's last value in its boxes.
             QCOMPARE(answerer->seen.size(), 1);
             QCOMPARE(answerer->seen[0].text, MsgEndedReopen);
             QVERIFY(form->isVisible());
-            QVERIFY(waitUntil([&] { return form->btnPrint->isEnabled() && transferboxes::boxMismatches(*form).isEmpty(); }, 90000));
+            QVERIFY(waitUntil([&] { return form->btnPrint->isEnabled() && form->wdfTextBoxesIdle(); }, 90000));
+            // The form's part ends here: the test's own reads of the boxes
+            // below wait on an engine still laying out the reopened document.
+            longestGap = gaps->longest;
+            QVERIFY(waitUntil([&] { return transferboxes::boxMismatches(*form).isEmpty(); }, 90000));
             QCOMPARE(answerer->seen.size(), 1);
         }
-        QVERIFY2(gaps->longest <= 1000, qPrintable(QString::number(gaps->longest)));
+        QVERIFY2(longestGap <= 1000, qPrintable(QString::number(longestGap)));
         if (!closes)
             QVERIFY(form->close());
         form.reset();
