@@ -35,6 +35,7 @@ void EngineConnection::open(const QString &documentExpected)
     }
     m_connecting = false;
     m_app = app;
+    ++m_engineSerial;
     connect(m_app, &engine::TWordApplication::Ended, this, &EngineConnection::ended);
     connect(m_app, &engine::TWordApplication::DialogsChanged, this, &EngineConnection::dialogsChanged);
     // Our engine layer made the main window itself, so its id is exact: never

@@ -43,6 +43,9 @@ public:
     bool untouched() const;
     bool alive() const { return m_app && m_app->IsAlive(); }
     engine::TWordApplication *app() const { return m_app; }
+    // Which engine the connection holds: a number of its own for each engine
+    // opened in the slot, 0 while closed.
+    std::uint64_t engineId() const { return m_app ? m_engineSerial : 0; }
     engine::TWordDocument *document() const { return m_doc; }
     std::uint64_t window() const { return m_window; }
     void setWindow(std::uint64_t w) { m_window = w; }
@@ -63,6 +66,7 @@ private:
     bool m_connecting = false;
     bool m_closedWhileConnecting = false;
     QString m_documentPath; // as opened: its lock file goes with the engine
+    std::uint64_t m_engineSerial = 0;
     std::uint64_t m_window = 0;
     bool m_placementSaved = false;
     int m_savedState = 0;

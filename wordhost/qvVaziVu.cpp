@@ -38,8 +38,11 @@ TqvWordFormEx::TqvWordFormEx(QWidget *owner) : QDialog(owner), m_connection(new 
                    | Qt::WindowCloseButtonHint);
     BuildControls();
     resize(726, 494);
-    connect(m_connection, &EngineConnection::ended, this, [this] { OnEngineEnded(); });
-    connect(this, &TqvWordFormEx::documentOpened, this, [this] { RememberOpened(); });
+    connect(m_connection, &EngineConnection::ended, &m_life, &FormLife::reportEngineEnded);
+    connect(&m_life, &FormLife::documentOpened, this, &TqvWordFormEx::documentOpened);
+    connect(&m_life, &FormLife::openFailed, this, &TqvWordFormEx::openFailed);
+    connect(&m_life, &FormLife::engineEnded, this, &TqvWordFormEx::engineEnded);
+    connect(&m_life, &FormLife::closed, this, &TqvWordFormEx::closed);
     connect(m_connection, &EngineConnection::dialogsChanged, this,
             [this](bool open, quint64 window) { OnEngineDialogs(open, window); });
     // The deriving form's constructor has not run yet: its design is read once

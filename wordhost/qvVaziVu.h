@@ -2,6 +2,7 @@
 // The host form: a private word-processor engine docked in the left panel, the
 // toolbar above it, and the wdf API that fills the document from code.
 #include "EngineConnection.h"
+#include "FormLife.h"
 #include "platform/KeyGrabs.h"
 #include "Graphics.h"
 #include "SpeedButton.h"
@@ -51,7 +52,7 @@ extern const QString WordDialogClass;
 extern HWND WordDialogWnd;
 extern bool WordDialogShown;
 
-class TqvWordFormEx : public QDialog {
+class TqvWordFormEx : public QDialog, private FormLifePort {
     Q_OBJECT
 public:
     // Builds the controls. A deriving form sets its design (window state,
@@ -360,10 +361,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
     void reject() override;
 
+private:
+    // The form's life with its engine (FormLife.h); the form is its port.
+    FormLife m_life{static_cast<FormLifePort &>(*this)};
+
+protected:
     // ---- private fields, in declaration order; those about the form's state
     // are read-only views onto it (SetFormState)
     bool IsShowWordPrintDialog = false;
-    const bool &IsCMShowingChanged = m_showingChanged;
+    const bool &IsCMShowingChanged = m_life.showingChanged();
     int OSVersionValueMajor = 0;
     int OSVersionValueMinor = 0;
     bool IsOSBeforeVista = false;
@@ -386,7 +392,7 @@ protected:
     int FwdfWordVersionNo = 0;
     QString FwdfFileExt;
     QString FwdfFileFullPath;
-    const bool &FwdfFileOpened = m_documentOpen;
+    const bool &FwdfFileOpened = m_life.documentOpen();
     bool FwdfHeaderFooterPrint = true;
     int FwdfPrinterNo = -1;
     engine::Word::Shape FwdfShape;
@@ -435,9 +441,6 @@ private:
     void BuildControls();
     void ApplyDesign();
     void DockAfterFailedOpen();
-    // The open's steps; failure receives the notice shown for a refused file.
-    QString OpenDocument(const QString &OPenFilePath, bool IsTemplete, QString &failure);
-    void OnEngineEnded();
     // The toolbar's buttons from left to right.
     QList<TSpeedButton *> ToolButtonOrder() const;
     TSpeedButton *MakeButton(const QString &caption, const QString &hint, const QString &icon);
@@ -458,24 +461,6 @@ protected:
     virtual void WordFileReopened() {}
 
 private:
-    // What the form would open again: the last document it opened, and whether
-    // it was opened as a template.
-    struct ReopenTarget {
-        QString path;
-        bool asTemplate = false;
-    };
-    void RememberOpened();
-    void RestartAfterEngineEnded(bool hadDocument);
-    ReopenTarget m_reopen;
-    QString m_openRequestPath; // the path of the open under way, while it runs
-    // The engine ended while a gate or an open was using the connection: the
-    // engine-lost path runs once they are left.
-    bool m_engineLostPending = false;
-    QPointer<TWordApplication> m_lostApp;
-    // The engine ended after the open under way had counted its document as
-    // open: the engine-lost path offers that document again.
-    bool m_lostWithDocument = false;
-    void EngineLostAfterGate();
     // The engine in use ended without our asking (a crash, a kill, the
     // watchdog of a gate): its errors are told by the engine-lost path.
     // Waits up to EngineEndGraceMs for a process whose end has begun.
@@ -515,28 +500,57 @@ private:
     engine::Word::Document m_workerDoc;
     int m_workerDocFor = 0;
     engine::Word::Document WorkerDocument();
-    // Gates entered and not yet left.
-    int m_gateDepth = 0;
 
-    // ---- the form's state (qvVaziVuState.cpp)
+    // ---- the form's state (FormLife.h; the port in qvVaziVuLife.cpp)
 public:
     // The form's life with its engine: created; shown (the engine docked, the
     // first open not yet tried); opening; ready (with or without a document);
     // engine lost (its end being told, the reopen question); closing.
-    enum class TFormState { Created, Shown, Opening, Ready, EngineLost, Closing };
-    TFormState FormState() const { return m_state; }
+    using TFormState = TFormLifeState;
+    TFormState FormState() const { return m_life.state(); }
 
 protected:
     // The one way the state changes; it also sets the toolbar and the key
     // watch. document: whether a document is open from now on (kept when not
     // given).
-    void SetFormState(TFormState next, std::optional<bool> document = std::nullopt);
+    void SetFormState(TFormState next, std::optional<bool> document = std::nullopt)
+    {
+        m_life.setState(next, document);
+    }
 
 private:
-    TFormState m_state = TFormState::Created;
-    // The showing change has come and the first open been tried.
-    bool m_showingChanged = false;
-    bool m_documentOpen = false;
+    // ---- the form as the life's port: the engine connection and the form's
+    // own steps around it
+    std::uint64_t lifeEngineId() const override;
+    bool lifeEngineEndedUnexpectedly(int ms) override;
+    QString lifeMessageOf(const std::exception &e) const override;
+    bool lifeHasEngineWindow() const override;
+    bool lifeFormVisible() const override;
+    void lifeStateChanged(TFormState state) override;
+    void lifeWatchKeys() override;
+    void lifeOpenBegins() override;
+    std::optional<TOpenTarget> lifeCheckOpen(const QString &path, bool asTemplate, QString &failure) override;
+    void lifeConnectForOpen() override;
+    TLoadResult lifeLoad(const TOpenTarget &target) override;
+    void lifeSettle() override;
+    void lifeOpenSucceeded() override;
+    std::optional<QString> lifeOwnFile() const override;
+    void lifeOpenFailed() override;
+    void lifeOpenOver() override;
+    void lifeCloseLater() override;
+    void lifeDropDeadEngine() override;
+    void lifePrepareFreshEngine() override;
+    bool lifeAskReopen() override;
+    void lifeTellEngineEnded() override;
+    void lifeConnectFresh() override;
+    void lifeDocumentReopened() override;
+    void lifeRunGuarded(const std::function<void()> &step) override;
+    bool lifeDiscardAllowed() override;
+    void lifeCloseForm() override;
+    // The form is not drawn while the engine is restarted and docked (see
+    // lifeConnectForOpen).
+    void LockUpdates(bool locked);
+    bool m_updatesLocked = false;
 };
 
 } // namespace wordhost

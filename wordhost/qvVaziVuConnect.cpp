@@ -22,7 +22,7 @@ void TqvWordFormEx::CloseConnection()
     m_connection->close();
     // A closing form opens nothing more: the program's spare may load the
     // document it keeps ready, which this form may have been holding.
-    if (m_state == TFormState::Closing)
+    if (m_life.state() == TFormState::Closing)
         engine::TWordApplication::DocumentsReleased();
 }
 

@@ -30,7 +30,7 @@ TqvWordFormEx::DocumentGate TqvWordFormEx::EnterDocument(int actionBoundMs)
 
 TqvWordFormEx::DocumentGate::DocumentGate(TqvWordFormEx &form, int actionBoundMs) : m_form(form)
 {
-    const bool outer = form.m_gateDepth++ == 0;
+    const bool outer = form.m_life.enterUse();
     QPointer<TWordApplication> app = form.FwdfWordApp;
     const bool live = app && app->IsAlive();
     auto answered = std::make_shared<std::atomic<bool>>(!live);
@@ -56,27 +56,25 @@ TqvWordFormEx::DocumentGate::DocumentGate(TqvWordFormEx &form, int actionBoundMs
         return;
     }
     qCWarning(lcHost) << "the engine did not answer within" << EngineAnswerBoundMs << "ms; the action is given up";
-    --form.m_gateDepth;
-    if (app && app == form.FwdfWordApp) {
+    const bool ours = app && app == form.FwdfWordApp;
+    if (ours) {
         // Ended by the watchdog or on its own: gone at once, and the form knows
         // it is lost before the action's error reaches anyone.
         app->ArmWatchdog(0);
         app->WaitForExit(KillGraceMs);
         app->DisarmWatchdog();
-        form.m_engineLostPending = true;
-        form.m_lostApp = app;
     }
-    form.EngineLostAfterGate();
+    form.m_life.giveUpUse(ours);
     throw engine::EngineError(MsgNoAnswer);
 }
 
 TqvWordFormEx::DocumentGate::~DocumentGate()
 {
-    if (--m_form.m_gateDepth > 0)
+    if (!m_form.m_life.leaveUse())
         return;
     if (m_form.FwdfWordApp)
         m_form.FwdfWordApp->DisarmWatchdog();
-    m_form.EngineLostAfterGate();
+    m_form.m_life.afterUse();
 }
 
 void TqvWordFormEx::wdfFlushTextBoxes()

@@ -32,182 +32,126 @@ const QString CaptionInfo = QStringLiteral("情報");
 // Whether the document has unsaved changes is one quick question to the engine.
 constexpr int SavedQueryBoundMs = 5000;
 
-// The form is not drawn while the engine is restarted and docked; drawing comes
-// back on every way out of an open, also when the engine fails half-way.
-struct UpdatesLock {
-    QWidget *form;
-    explicit UpdatesLock(QWidget *w) : form(w) { form->setUpdatesEnabled(false); }
-    ~UpdatesLock() { form->setUpdatesEnabled(true); }
-};
-} // namespace
-
-namespace {
-// Keeps a close asked for while a document opens until the open is over (its
-// load is bounded); the form then closes as asked. The open runs the event
-// loop (the load, the docking), and a close inside it would end the
-// connection under the open's feet.
-class CloseAfterLoad : public QObject {
-public:
-    explicit CloseAfterLoad(QWidget *form) : m_form(form) { form->installEventFilter(this); }
-    ~CloseAfterLoad() override
-    {
-        m_form->removeEventFilter(this);
-        if (m_wanted)
-            QTimer::singleShot(0, m_form, [form = m_form] { form->close(); });
-    }
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() != QEvent::Close)
-            return false;
-        m_wanted = true;
-        e->ignore();
-        return true;
-    }
-
-private:
-    QWidget *m_form;
-    bool m_wanted = false;
-};
 } // namespace
 
 QString TqvWordFormEx::wdfWordFileOpen(const QString &OPenFilePath, bool IsTemplete)
 {
-    // The form knows which path it asked for, also when the engine names the
-    // result otherwise (a new document from a template has no file yet): an
-    // engine that ends later is offered back with it.
-    m_openRequestPath = OPenFilePath;
-    // An engine that ends while the open uses it is told of once the open is
-    // over, by the engine-lost path.
-    // Before the showing change the open does nothing (OpenDocument), and the
-    // form stays as it is.
-    const bool opening = IsCMShowingChanged;
-    if (opening)
-        SetFormState(TFormState::Opening);
-    struct Clear {
-        TqvWordFormEx &form;
-        bool opening;
-        ~Clear()
-        {
-            form.m_openRequestPath.clear();
-            if (opening && form.m_state == TFormState::Opening)
-                form.SetFormState(TFormState::Ready);
-            form.EngineLostAfterGate();
-        }
-    } clear{*this, opening};
-    CloseAfterLoad closeLater(this);
-    // A document a spare engine loaded ahead that this open did not claim is
-    // closed: the panel never shows a document nobody opened.
-    const auto dropAhead = qScopeGuard([this] {
-        if (FwdfWordApp)
-            FwdfWordApp->DropDocumentAhead();
-    });
-    // Whoever waits for this open learns how it ended, whichever way it ends.
-    QString refusal;
-    QString result;
-    try {
-        result = OpenDocument(OPenFilePath, IsTemplete, refusal);
-    } catch (const std::exception &e) {
-        emit openFailed(MessageOf(e));
-        throw;
-    }
-    if (!result.isEmpty() && FwdfFileOpened)
-        emit documentOpened(result);
-    else if (!OPenFilePath.isEmpty())
-        emit openFailed(refusal);
-    return result;
+    // The open's steps are the life's (FormLife::open), the form's share of
+    // them follows.
+    return m_life.open(OPenFilePath, IsTemplete);
 }
 
-QString TqvWordFormEx::OpenDocument(const QString &OPenFilePath, bool IsTemplete, QString &failure)
+std::optional<TOpenTarget> TqvWordFormEx::lifeCheckOpen(const QString &path, bool asTemplate, QString &failure)
 {
-    QString result;
-    repaint();
-    if (!IsCMShowingChanged || FwdfWordHandle == 0)
-        return result;
-    QString P = OPenFilePath;
-    if (P.isEmpty()) {
-        wdfStartHook();
-        return result;
-    }
-    const QString U = P.toUpper();
-    const bool isTemplate = IsTemplete || QFileInfo(U).suffix() == QLatin1String("DOT");
+    TOpenTarget target{path, false, std::nullopt};
+    const QString U = path.toUpper();
+    target.isTemplate = asTemplate || QFileInfo(U).suffix() == QLatin1String("DOT");
     // The engine's default template needs no file and no check.
-    const bool normalTemplate = isTemplate && U == QLatin1String("NORMAL.DOT");
-    std::optional<QString> templateArg;
-    if (!normalTemplate) {
-        P = InProgramFolder(P);
-        if (!CheckFileOpenable(P, &failure))
-            return result;
-        if (isTemplate)
-            templateArg = P;
-    }
+    if (target.isTemplate && U == QLatin1String("NORMAL.DOT"))
+        return target;
+    target.path = InProgramFolder(path);
+    if (!CheckFileOpenable(target.path, &failure))
+        return std::nullopt;
+    if (target.isTemplate)
+        target.templatePath = target.path;
+    return target;
+}
 
-    std::optional<UpdatesLock> lock(std::in_place, this);
-    // Set once the document counts as open: an engine that ends after it takes
-    // the document with it, and the engine-lost path offers it again.
-    bool counted = false;
-    try {
-        wdfWordAppConnect();
-        // Loading shows the engine's window: inside the panel, not on the desktop.
-        // One docked already is left mapped.
-        if (!platform::isDescendant(FwdfWordHandle, PanelLeft->winId()))
-            platform::dockWindow(FwdfWordHandle, PanelLeft->winId(), PanelLeft->size());
-        if (FOnBeforeWordFileOpen)
-            FOnBeforeWordFileOpen(this);
-        // The form is drawn while the engine loads: a load may take up to its
-        // bound, and a form that does not repaint meanwhile looks hung.
-        lock.reset();
-        const engine::Word::Document doc = LoadKeepingFormPainted(isTemplate, templateArg, P);
-        lock.emplace(this);
-        m_connection->attachDocument(doc);
-        FwdfWordDoc->setSaved(true);
-        setWindowTitle(QFileInfo(FwdfWordDoc->Name()).completeBaseName());
-        FwdfFileFullPath = FwdfWordDoc->FullName();
-        result = FwdfFileFullPath;
-        wdfStartHook();
-        const bool opened = FwdfWordApp->Documents().Count() > 0;
-        // A document beside the program is the program's own, never the user's
-        // file to write back.
-        IsOverwritable = !isTemplate && !LiesInProgramFolder(P);
-        ++m_documentSerial;
-        SetFormState(TFormState::Opening, opened);
-        counted = FwdfFileOpened;
-        DockWordWindow();
-        // The docking ran the event loop: the engine answers once more before
-        // the open's last calls, or it is ended within the bound.
-        lock.reset();
-        const auto gate = EnterDocument(EngineAnswerBoundMs);
-        if (FwdfDlgWordFocused)
-            FwdfWordApp->Activate();
-        FwdfWordApp->ScreenRefresh();
-    } catch (const std::exception &) {
-        // A kill is not instant: what ended the open may be the engine's end.
-        if (counted && FwdfWordApp && FwdfWordApp->WaitForExit(1000) && FwdfWordApp->EndedUnexpectedly()) {
-            m_reopen = isTemplate ? ReopenTarget{templateArg.value_or(OPenFilePath), true} : ReopenTarget{P, false};
-            m_lostWithDocument = true;
-            m_engineLostPending = true;
-            m_lostApp = FwdfWordApp;
-        }
-        // The new engine holds no document: the form says so. A live engine's
-        // window stays docked so the form remains usable; one the load had to
-        // end has left an empty panel, and Open replaces it.
-        SetFormState(TFormState::Opening, false);
-        if (FwdfWordApp && !FwdfWordApp->IsAlive())
-            OnEngineDialogs(false, 0);
-        else if (FwdfWordApp && FwdfWordHandle && !platform::isDescendant(FwdfWordHandle, PanelLeft->winId()))
-            DockAfterFailedOpen();
-        wdfStartHook();
-        throw;
-    }
-    lock.reset();
+void TqvWordFormEx::lifeConnectForOpen()
+{
+    LockUpdates(true);
+    wdfWordAppConnect();
+    // Loading shows the engine's window: inside the panel, not on the desktop.
+    // One docked already is left mapped.
+    if (!platform::isDescendant(FwdfWordHandle, PanelLeft->winId()))
+        platform::dockWindow(FwdfWordHandle, PanelLeft->winId(), PanelLeft->size());
+    if (FOnBeforeWordFileOpen)
+        FOnBeforeWordFileOpen(this);
+}
+
+TLoadResult TqvWordFormEx::lifeLoad(const TOpenTarget &target)
+{
+    // The form is drawn while the engine loads: a load may take up to its
+    // bound, and a form that does not repaint meanwhile looks hung.
+    LockUpdates(false);
+    const engine::Word::Document doc = LoadKeepingFormPainted(target.isTemplate, target.templatePath, target.path);
+    LockUpdates(true);
+    m_connection->attachDocument(doc);
+    FwdfWordDoc->setSaved(true);
+    setWindowTitle(QFileInfo(FwdfWordDoc->Name()).completeBaseName());
+    FwdfFileFullPath = FwdfWordDoc->FullName();
+    wdfStartHook();
+    const bool opened = FwdfWordApp->Documents().Count() > 0;
+    // A document beside the program is the program's own, never the user's
+    // file to write back.
+    IsOverwritable = !target.isTemplate && !LiesInProgramFolder(target.path);
+    ++m_documentSerial;
+    return {FwdfFileFullPath, opened};
+}
+
+void TqvWordFormEx::lifeSettle()
+{
+    DockWordWindow();
+    // The docking ran the event loop: the engine answers once more before
+    // the open's last calls, or it is ended within the bound.
+    LockUpdates(false);
+    const auto gate = EnterDocument(EngineAnswerBoundMs);
+    if (FwdfDlgWordFocused)
+        FwdfWordApp->Activate();
+    FwdfWordApp->ScreenRefresh();
+}
+
+void TqvWordFormEx::lifeOpenSucceeded()
+{
+    LockUpdates(false);
     if (FwdfFileOpened && FOnAfterWordFileOpen)
         FOnAfterWordFileOpen(this);
-    return result;
 }
 
+std::optional<QString> TqvWordFormEx::lifeOwnFile() const
+{
+    if (!IsOverwritable)
+        return std::nullopt;
+    return FwdfFileFullPath;
+}
+
+void TqvWordFormEx::lifeOpenFailed()
+{
+    // A live engine's window stays docked so the form remains usable; one the
+    // load had to end has left an empty panel, and Open replaces it.
+    if (FwdfWordApp && !FwdfWordApp->IsAlive())
+        OnEngineDialogs(false, 0);
+    else if (FwdfWordApp && FwdfWordHandle && !platform::isDescendant(FwdfWordHandle, PanelLeft->winId()))
+        DockAfterFailedOpen();
+    wdfStartHook();
+    LockUpdates(false);
+}
+
+void TqvWordFormEx::lifeOpenOver()
+{
+    LockUpdates(false);
+    // A document a spare engine loaded ahead that this open did not claim is
+    // closed: the panel never shows a document nobody opened.
+    if (FwdfWordApp)
+        FwdfWordApp->DropDocumentAhead();
+}
+
+void TqvWordFormEx::lifeCloseLater()
+{
+    QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void TqvWordFormEx::LockUpdates(bool locked)
+{
+    if (locked == m_updatesLocked)
+        return;
+    m_updatesLocked = locked;
+    setUpdatesEnabled(!locked);
+}
 
 QString TqvWordFormEx::DocumentExpected() const
 {
-    const QString p = !m_openRequestPath.isEmpty() ? m_openRequestPath : IsCMShowingChanged ? QString() : FwdfFileFullPath;
+    const QString p = !m_life.openRequestPath().isEmpty() ? m_life.openRequestPath() : IsCMShowingChanged ? QString() : FwdfFileFullPath;
     return p.isEmpty() ? p : InProgramFolder(p);
 }
 
