@@ -5,6 +5,8 @@
 #include "EngineProcesses.h"
 #include "XKeys.h"
 #include "XWindows.h"
+#include "PlainEngine.h"
+#include "PythonPeer.h"
 #include "engine/process/EngineProcess.h"
 #include "engine/process/EngineProfile.h"
 #include "engine/model/WordApplication.h"
@@ -16,12 +18,11 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 
 using namespace testsupport;
+using benchsupport::median;
 
 namespace {
 constexpr int LongMs = 300000;
@@ -35,12 +36,6 @@ public:
             && platform::isDescendant(FwdfWordHandle, PanelLeft->winId());
     }
 };
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 double msSince(const QElapsedTimer &t)
 {
@@ -77,19 +72,14 @@ Times ours(const QString &file)
 
 Times peer(const QString &file, const QString &prepared)
 {
-    QTemporaryDir profile;
-    std::filesystem::copy(prepared.toStdString(), profile.path().toStdString(), std::filesystem::copy_options::recursive);
+    const benchsupport::PlainEngineStart start = benchsupport::plainEngineStart(file, prepared);
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("SAL_USE_VCLPLUGIN"), QStringLiteral("gen"));
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(start.environment);
     Times r;
     QElapsedTimer t;
     t.start();
-    p.start(engine::EngineProcess::engineBinary(),
-            {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
-             QStringLiteral("--nologo"), QStringLiteral("--norestore"), file});
-    const QString title = QFileInfo(file).fileName() + QStringLiteral(" - LibreOffice Writer");
+    p.start(engine::EngineProcess::engineBinary(), start.arguments);
+    const QString title = benchsupport::plainEngineTitle(file);
     const pid_t pid = pid_t(p.processId());
     waitUntil([&] { return !visibleWindows(pid, title).isEmpty(); }, LongMs);
     r.open = msSince(t);

@@ -9,6 +9,8 @@
 //   bench_open [rounds]
 #include "EngineProcesses.h"
 #include "XWindows.h"
+#include "PlainEngine.h"
+#include "PythonPeer.h"
 #include "engine/process/EngineProcess.h"
 #include "engine/process/EngineProfile.h"
 #include "engine/process/LockFile.h"
@@ -29,16 +31,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <unistd.h>
 
 using namespace testsupport;
+using benchsupport::median;
 
 namespace {
-
-const QString EngineTitleEnd = QStringLiteral(" - LibreOffice Writer");
 
 class Form : public wordhost::TqvWordFormEx {
 public:
@@ -150,14 +150,6 @@ bool runUntil(const std::function<bool()> &pred, int ms)
     return held;
 }
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return NAN;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 struct Seen {
     double viewable = NAN, painted = NAN;
 };
@@ -169,7 +161,7 @@ QString observerProgram()
 
 QString titleOf(const QString &file)
 {
-    return QFileInfo(file).fileName() + EngineTitleEnd;
+    return benchsupport::plainEngineTitle(file);
 }
 
 Seen seenBy(QProcess &observer)
@@ -282,30 +274,16 @@ void printRss(const char *when)
     std::printf("\n");
 }
 
-QStringList coldStartArguments(const QString &profile, const QString &file)
-{
-    return {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(), QStringLiteral("--nologo"),
-            QStringLiteral("--norestore"), file};
-}
-
-QProcessEnvironment coldStartEnvironment()
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("SAL_USE_VCLPLUGIN"), QStringLiteral("gen"));
-    return env;
-}
-
 // A plain cold start of the engine on a copy of the prepared profile, timed by
 // this program until the engine's window for the file is mapped.
 double coldOwn(const QString &file, const QString &prepared)
 {
-    QTemporaryDir profile;
-    std::filesystem::copy(prepared.toStdString(), profile.path().toStdString(), std::filesystem::copy_options::recursive);
+    const benchsupport::PlainEngineStart start = benchsupport::plainEngineStart(file, prepared);
     QProcess p;
-    p.setProcessEnvironment(coldStartEnvironment());
+    p.setProcessEnvironment(start.environment);
     QElapsedTimer t;
     t.start();
-    p.start(engine::EngineProcess::engineBinary(), coldStartArguments(profile.path(), file));
+    p.start(engine::EngineProcess::engineBinary(), start.arguments);
     const QString title = titleOf(file);
     waitUntil([&] { return !visibleWindows(pid_t(p.processId()), title).isEmpty(); }, 120000);
     const double ms = double(t.nsecsElapsed()) / 1e6;
@@ -320,14 +298,13 @@ double coldOwn(const QString &file, const QString &prepared)
 // window is viewable and painted once.
 Seen coldSeen(const QString &file, const QString &prepared)
 {
-    QTemporaryDir profile;
-    std::filesystem::copy(prepared.toStdString(), profile.path().toStdString(), std::filesystem::copy_options::recursive);
+    const benchsupport::PlainEngineStart start = benchsupport::plainEngineStart(file, prepared);
     QProcess observer;
-    observer.setProcessEnvironment(coldStartEnvironment());
+    observer.setProcessEnvironment(start.environment);
     observer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     observer.start(observerProgram(), QStringList{QStringLiteral("--title"), titleOf(file), QStringLiteral("--spawn"),
                                                   engine::EngineProcess::engineBinary()}
-                                          + coldStartArguments(profile.path(), file));
+                                          + start.arguments);
     const Seen seen = seenBy(observer);
     engine::LockFile::removeIfStale(file);
     return seen;
