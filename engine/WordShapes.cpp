@@ -1,5 +1,6 @@
 #include "WordShapes.h"
 #include "uno/Access.h"
+#include "uno/Callback.h"
 #include "uno/DocumentImpl.h"
 #include "uno/ShapeImpl.h"
 
@@ -37,15 +38,22 @@ thread_local bool t_ownCaller = false;
 // Tells whether anyone but this program has changed the document.
 class ChangeWatch : public cppu::WeakImplHelper1<util::XModifyListener> {
 public:
-    ChangeWatch() { t_ownCaller = true; }
     void SAL_CALL modified(const lang::EventObject &) override
     {
+        const EngineCall call(this);
         if (!t_ownCaller)
             changed = true;
     }
-    void SAL_CALL disposing(const lang::EventObject &) override { changed = true; }
+    void SAL_CALL disposing(const lang::EventObject &) override
+    {
+        const EngineCall call(this);
+        changed = true;
+    }
 
     std::atomic<bool> changed{true};
+
+protected:
+    ChangeWatch() { t_ownCaller = true; }
 };
 
 // What has been learnt about a document's drawing objects. Which of them lie in
@@ -134,7 +142,7 @@ const std::vector<Reference<drawing::XShape>> &bodyShapes(DrawPageIndex &index, 
     if (!index.page.is())
         index.page = Reference<drawing::XDrawPageSupplier>(model, UNO_QUERY_THROW)->getDrawPage();
     if (!index.watch.is()) {
-        index.watch = new ChangeWatch;
+        index.watch = makeCallback<ChangeWatch>();
         // Removed by the engine when the document closes.
         Reference<util::XModifyBroadcaster>(model, UNO_QUERY_THROW)
             ->addModifyListener(Reference<util::XModifyListener>(index.watch.get()));
