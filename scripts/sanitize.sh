@@ -9,9 +9,15 @@ cd "$(dirname "$0")/.."
 here=$PWD
 tests='^tst_(engine|wordhost|voucherpad)_'
 
+# The instrumented programs run several times slower than the normal build:
+# each test's timeout, and QtTest's bound on one test function (5 minutes),
+# grow by this factor.
+slowdown=4
+export QTEST_FUNCTION_TIMEOUT=$((300000 * slowdown))
+
 build() { # folder, flags
     cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
-        -DCMAKE_CXX_FLAGS="$2 -fno-omit-frame-pointer" \
+        -DWORDHOST_TEST_TIMEOUT_SCALE=$slowdown -DCMAKE_CXX_FLAGS="$2 -fno-omit-frame-pointer" \
         -DCMAKE_EXE_LINKER_FLAGS="$2" -DCMAKE_SHARED_LINKER_FLAGS="$2" >/dev/null
     cmake --build "$1" -j"$(nproc)"
 }
@@ -24,7 +30,7 @@ run() { # folder, ctest arguments...
         source scripts/printing.sh
         cd "$folder"
         # One at a time: the tests count engine processes.
-        ctest --output-on-failure --timeout 1800 -R "$tests" "$@"
+        ctest --output-on-failure --timeout $((600 * slowdown)) -R "$tests" "$@"
     )
 }
 
