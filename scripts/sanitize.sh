@@ -36,8 +36,14 @@ run() { # folder, ctest arguments...
 
 # The build runs the document generator, which drives the engine too: the
 # same options hold for it. second_deadlock_stack: a report names both lock
-# orders.
-export TSAN_OPTIONS="suppressions=$here/scripts/tsan.supp second_deadlock_stack=1 halt_on_error=0 exitcode=66"
+# orders. ignore_noninstrumented_modules: the C library calls that the system's
+# uninstrumented libraries (Qt, D-Bus, xcb) make are not checked as accesses
+# (their own plain accesses never are), while their locks and threads still
+# count; every access of our code stays checked. die_after_fork=0: QProcess
+# starts a child sharing our memory until it runs the program, so the tool's
+# note that a child was forked lands in this process and would end it at its
+# next thread.
+export TSAN_OPTIONS="suppressions=$here/scripts/tsan.supp second_deadlock_stack=1 halt_on_error=0 exitcode=66 ignore_noninstrumented_modules=1 die_after_fork=0"
 build build-tsan -fsanitize=thread
 run build-tsan "$@"
 unset TSAN_OPTIONS
