@@ -53,5 +53,9 @@ unset TSAN_OPTIONS
 export ASAN_OPTIONS="detect_leaks=1 abort_on_error=0 exitcode=67"
 export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1"
-build build-asan "-fsanitize=address,undefined -fno-sanitize-recover=undefined"
+# -fno-sanitize=vptr: the engine's objects are reached through proxies whose
+# virtual tables the bridge library makes at run time, without the type
+# information the check reads; every call on an engine object would be
+# reported as a call on an object of the wrong type.
+build build-asan "-fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined"
 run build-asan "$@"
