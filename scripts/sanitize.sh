@@ -10,10 +10,12 @@ here=$PWD
 tests='^tst_(engine|wordhost|voucherpad)_'
 
 # The instrumented programs run several times slower than the normal build:
-# each test's timeout, and QtTest's bound on one test function (5 minutes),
-# grow by this factor.
+# each test's timeout, QtTest's bound on one test function (5 minutes) and the
+# tests' bounds on the form thread's own speed (testsupport::slowdown()) grow
+# by this factor.
 slowdown=4
 export QTEST_FUNCTION_TIMEOUT=$((300000 * slowdown))
+export WORDHOST_SLOWDOWN=$slowdown
 
 build() { # folder, flags
     cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
