@@ -82,7 +82,13 @@ void EngineConnection::attachDocument(const engine::Word::Document &doc)
     if (!m_doc)
         m_doc = new engine::TWordDocument(this);
     m_doc->ConnectTo(doc);
-    m_documentPath = doc.FullName();
+    m_documentPaths = QStringList{doc.FullName()};
+}
+
+void EngineConnection::documentSavedAs(const QString &path)
+{
+    if (!m_documentPaths.contains(path))
+        m_documentPaths << path;
 }
 
 void EngineConnection::close()
@@ -106,9 +112,9 @@ void EngineConnection::close()
     // seconds): the form closes, or loads the next document, at once. Unsaved
     // changes are dropped there; the document's lock file goes with the engine.
     // The engine is not asked for anything here (it may be stuck): the
-    // document's path is the one it was opened under, and the engine names the
-    // ones it still holds as it quits.
-    m_app->QuitInBackground(QStringList{m_documentPath}, CloseBoundMs);
+    // document's paths are the ones it was opened and saved under, and the
+    // engine names the ones it still holds as it quits.
+    m_app->QuitInBackground(m_documentPaths, CloseBoundMs);
     drop();
 }
 
@@ -124,7 +130,7 @@ void EngineConnection::drop()
         m_doc->deleteLater();
     m_app = nullptr;
     m_doc = nullptr;
-    m_documentPath.clear();
+    m_documentPaths.clear();
     m_window = 0;
     m_placementSaved = false;
 }

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QRect>
+#include <QStringList>
 #include <cstdint>
 
 namespace wordhost {
@@ -36,6 +37,10 @@ public:
 
     // A document of the engine becomes the connection's document.
     void attachDocument(const engine::Word::Document &doc);
+    // The engine saved the connection's document under `path` and holds it
+    // there now: an open of that file while this engine is still ending ends
+    // it first, as for the file it was opened under.
+    void documentSavedAs(const QString &path);
 
     bool isOpen() const { return m_app != nullptr; }
     // Open, running, and no document has ever been in its engine: as fresh as a
@@ -65,7 +70,8 @@ private:
     engine::TWordDocument *m_doc = nullptr;
     bool m_connecting = false;
     bool m_closedWhileConnecting = false;
-    QString m_documentPath; // as opened: its lock file goes with the engine
+    // As opened, and as saved since: their lock files go with the engine.
+    QStringList m_documentPaths;
     std::uint64_t m_engineSerial = 0;
     std::uint64_t m_window = 0;
     bool m_placementSaved = false;

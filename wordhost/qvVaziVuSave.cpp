@@ -248,6 +248,7 @@ bool TqvWordFormEx::wdfWordFileSave(const QString &SavePath)
             Doc.SaveAs(Target);
             FwdfWordDoc->setSaved(true);
             FwdfFileFullPath = Doc.FullName();
+            m_connection->documentSavedAs(FwdfFileFullPath);
             setWindowTitle(QFileInfo(Doc.Name()).completeBaseName());
             m_lastSaveFolder = QFileInfo(FwdfFileFullPath).absolutePath();
             Result = true;

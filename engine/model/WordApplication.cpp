@@ -108,7 +108,7 @@ void TWordApplication::WatchDialogs()
         bool asking = false;
     };
     auto questions = std::make_shared<Questions>();
-    listener->watch = new DialogWatch(
+    listener->watch = makeCallback<DialogWatch>(
         [questions, self = QPointer<TWordApplication>(this), w = std::weak_ptr<UnoSession>(m_session)](
             std::uint64_t window) {
             std::lock_guard lock(questions->mutex);

@@ -1,5 +1,6 @@
 #include "engine/model/WordDocument.h"
 #include "engine/uno/Access.h"
+#include "engine/uno/Callback.h"
 #include "engine/uno/DocumentImpl.h"
 
 #include <com/sun/star/frame/XController.hpp>
@@ -50,9 +51,9 @@ namespace {
 // the state unknown.
 class SavedStateWatch : public cppu::WeakImplHelper1<util::XModifyListener> {
 public:
-    explicit SavedStateWatch(std::shared_ptr<Word::Document::Impl::SavedState> state) : m_state(std::move(state)) {}
     void SAL_CALL modified(const lang::EventObject &e) override
     {
+        const EngineCall call(this);
         std::optional<bool> saved;
         try {
             if (Reference<util::XModifiable> m{e.Source, UNO_QUERY}; m.is())
@@ -62,7 +63,14 @@ public:
         }
         changed(saved);
     }
-    void SAL_CALL disposing(const lang::EventObject &) override { changed(std::nullopt); }
+    void SAL_CALL disposing(const lang::EventObject &) override
+    {
+        const EngineCall call(this);
+        changed(std::nullopt);
+    }
+
+protected:
+    explicit SavedStateWatch(std::shared_ptr<Word::Document::Impl::SavedState> state) : m_state(std::move(state)) {}
 
 private:
     void changed(std::optional<bool> saved)
@@ -88,7 +96,7 @@ std::uint64_t watchSavedState(const Word::Document::Impl &i)
             return state.changes;
     }
     Reference<util::XModifyBroadcaster>(i.model, UNO_QUERY_THROW)
-        ->addModifyListener(Reference<util::XModifyListener>(new SavedStateWatch(i.savedState)));
+        ->addModifyListener(Reference<util::XModifyListener>(makeCallback<SavedStateWatch>(i.savedState).get()));
     std::lock_guard lock(state.mutex);
     state.watched = true;
     return state.changes;

@@ -177,7 +177,7 @@ Word::PrintCopy::PrintCopy(const Document &original)
         // The engine's own format keeps everything the document holds.
         storeDocument(doc, m_file, QStringLiteral("writer8"), false);
         m_copy = guarded([&] {
-            rtl::Reference<RefusingInteractionHandler> refuse(new RefusingInteractionHandler);
+            const auto refuse = makeCallback<RefusingInteractionHandler>();
             auto args = seq<beans::PropertyValue>({
                 prop("Hidden", Any(true)),
                 prop("InteractionHandler", Any(Reference<task::XInteractionHandler>(refuse.get()))),

@@ -162,7 +162,7 @@ void Word::Selection::InsertFile(const QString &fileName)
     guarded([&] {
         auto c = selectionCursor(v);
         c->setString(rtl::OUString());
-        rtl::Reference<RefusingInteractionHandler> refuse(new RefusingInteractionHandler);
+        const auto refuse = makeCallback<RefusingInteractionHandler>();
         // Content only: its macros never run and its links stay as they were saved.
         auto args = seq<beans::PropertyValue>({
             prop("InteractionHandler", Any(Reference<task::XInteractionHandler>(refuse.get()))),

@@ -1,8 +1,9 @@
 #include "engine/model/WordShapes.h"
 #include "engine/uno/Access.h"
+#include "engine/uno/Callback.h"
+#include "engine/uno/DeprecatedCalls.h"
 #include "engine/uno/DocumentImpl.h"
 #include "engine/uno/ShapeImpl.h"
-#include "engine/uno/DeprecatedCalls.h"
 
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/drawing/XDrawPage.hpp>
@@ -38,15 +39,22 @@ thread_local bool t_ownCaller = false;
 // Tells whether anyone but this program has changed the document.
 class ChangeWatch : public cppu::WeakImplHelper1<util::XModifyListener> {
 public:
-    ChangeWatch() { t_ownCaller = true; }
     void SAL_CALL modified(const lang::EventObject &) override
     {
+        const EngineCall call(this);
         if (!t_ownCaller)
             changed = true;
     }
-    void SAL_CALL disposing(const lang::EventObject &) override { changed = true; }
+    void SAL_CALL disposing(const lang::EventObject &) override
+    {
+        const EngineCall call(this);
+        changed = true;
+    }
 
     std::atomic<bool> changed{true};
+
+protected:
+    ChangeWatch() { t_ownCaller = true; }
 };
 
 // What has been learnt about a document's drawing objects. Which of them lie in
@@ -135,7 +143,7 @@ const std::vector<Reference<drawing::XShape>> &bodyShapes(DrawPageIndex &index, 
     if (!index.page.is())
         index.page = deprecated::drawPageOf(model);
     if (!index.watch.is()) {
-        index.watch = new ChangeWatch;
+        index.watch = makeCallback<ChangeWatch>();
         // Removed by the engine when the document closes.
         Reference<util::XModifyBroadcaster>(model, UNO_QUERY_THROW)
             ->addModifyListener(Reference<util::XModifyListener>(index.watch.get()));

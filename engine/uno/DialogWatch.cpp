@@ -43,6 +43,7 @@ void DialogWatch::detach()
 
 void DialogWatch::windowOpened(const lang::EventObject &e)
 {
+    const EngineCall call(this);
     const std::uint64_t xid = isDialog(e.Source) ? xWindowOf(e.Source) : 0;
     std::lock_guard lock(m_mutex);
     if (m_changed)
@@ -51,6 +52,7 @@ void DialogWatch::windowOpened(const lang::EventObject &e)
 
 void DialogWatch::windowClosed(const lang::EventObject &)
 {
+    const EngineCall call(this);
     std::lock_guard lock(m_mutex);
     if (m_changed)
         m_changed(0);

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/uno/Callback.h"
 #include "engine/uno/UnoBase.h"
 
 #include <com/sun/star/awt/XTopWindowListener.hpp>
@@ -19,18 +20,23 @@ public:
     // the X window of a dialog that was shown (0 otherwise). Whether a dialog is
     // up is asked afterwards: the engine does not report every hide as a close.
     using Changed = std::function<void(std::uint64_t window)>;
-    explicit DialogWatch(Changed changed) : m_changed(std::move(changed)) {}
     // No news is handed on after this returns.
     void detach();
 
     void SAL_CALL windowOpened(const css::lang::EventObject &e) override;
     void SAL_CALL windowClosed(const css::lang::EventObject &e) override;
     void SAL_CALL windowClosing(const css::lang::EventObject &) override {}
-    void SAL_CALL windowMinimized(const css::lang::EventObject &e) override { windowClosed(e); }
-    void SAL_CALL windowNormalized(const css::lang::EventObject &e) override { windowClosed(e); }
-    void SAL_CALL windowActivated(const css::lang::EventObject &e) override { windowClosed(e); }
-    void SAL_CALL windowDeactivated(const css::lang::EventObject &e) override { windowClosed(e); }
+    // Called without a virtual call: the object is first touched inside
+    // windowClosed, after its EngineCall.
+    void SAL_CALL windowMinimized(const css::lang::EventObject &e) override { DialogWatch::windowClosed(e); }
+    void SAL_CALL windowNormalized(const css::lang::EventObject &e) override { DialogWatch::windowClosed(e); }
+    void SAL_CALL windowActivated(const css::lang::EventObject &e) override { DialogWatch::windowClosed(e); }
+    void SAL_CALL windowDeactivated(const css::lang::EventObject &e) override { DialogWatch::windowClosed(e); }
     void SAL_CALL disposing(const css::lang::EventObject &) override {}
+
+protected:
+    // Made with makeCallback().
+    explicit DialogWatch(Changed changed) : m_changed(std::move(changed)) {}
 
 private:
     Changed m_changed;

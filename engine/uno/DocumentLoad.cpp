@@ -1,8 +1,9 @@
 #include "engine/uno/DocumentLoad.h"
 #include "engine/EngineLog.h"
+#include "engine/uno/Callback.h"
+#include "engine/uno/DeprecatedCalls.h"
 #include "engine/uno/LoadIndicator.h"
 #include "engine/uno/RefusingInteractionHandler.h"
-#include "engine/uno/DeprecatedCalls.h"
 
 #include <com/sun/star/awt/Toolkit.hpp>
 #include <com/sun/star/awt/XExtendedToolkit.hpp>
@@ -34,11 +35,11 @@ namespace {
 // (the engine's own error boxes do that): the load ends there.
 class LoadWindowWatch : public cppu::WeakImplHelper1<awt::XTopWindowListener> {
 public:
-    explicit LoadWindowWatch(std::shared_ptr<UnoSession> s) : m_session(std::move(s)), m_main(m_session->window(), UNO_QUERY) {}
     bool struck() const { return m_struck; }
 
     void SAL_CALL windowOpened(const lang::EventObject &e) override
     {
+        const EngineCall call(this);
         if (Reference<css::uno::XInterface>(e.Source, UNO_QUERY) == m_main || m_struck.exchange(true))
             return;
         qCWarning(lcEngine) << "the engine showed a window of its own while loading; the load ends with the engine";
@@ -51,6 +52,9 @@ public:
     void SAL_CALL windowActivated(const lang::EventObject &) override {}
     void SAL_CALL windowDeactivated(const lang::EventObject &) override {}
     void SAL_CALL disposing(const lang::EventObject &) override {}
+
+protected:
+    explicit LoadWindowWatch(std::shared_ptr<UnoSession> s) : m_session(std::move(s)), m_main(m_session->window(), UNO_QUERY) {}
 
 private:
     std::shared_ptr<UnoSession> m_session;
@@ -146,9 +150,9 @@ Word::Document loadDocument(const std::shared_ptr<UnoSession> &s, const QString 
     if (!localPath.isEmpty())
         checkLocalFile(localPath);
 
-    rtl::Reference<RefusingInteractionHandler> refuse(new RefusingInteractionHandler);
-    rtl::Reference<LoadWindowWatch> watch(new LoadWindowWatch(s));
-    rtl::Reference<LoadIndicator> indicator(new LoadIndicator(s->loadMeterShared()));
+    const auto refuse = makeCallback<RefusingInteractionHandler>();
+    const auto watch = makeCallback<LoadWindowWatch>(s);
+    const auto indicator = makeCallback<LoadIndicator>(s->loadMeterShared());
     Reference<awt::XExtendedToolkit> toolkit;
     auto args = seq<beans::PropertyValue>({
         prop("InteractionHandler", uno::Any(Reference<task::XInteractionHandler>(refuse.get()))),

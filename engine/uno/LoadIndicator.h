@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/uno/Callback.h"
 #include "engine/uno/UnoBase.h"
 
 #include <com/sun/star/task/XStatusIndicator.hpp>
@@ -37,10 +38,9 @@ struct LoadMeter {
 // filters report their progress through it.
 class LoadIndicator : public cppu::WeakImplHelper1<css::task::XStatusIndicator> {
 public:
-    explicit LoadIndicator(std::shared_ptr<LoadMeter> meter) : m_meter(std::move(meter)) {}
-
     void SAL_CALL start(const rtl::OUString &, sal_Int32 range) override
     {
+        const EngineCall call(this);
         m_meter->range = range;
         m_meter->value = 0;
         m_meter->running = true;
@@ -48,20 +48,31 @@ public:
     }
     void SAL_CALL end() override
     {
+        const EngineCall call(this);
         m_meter->running = false;
         ++m_meter->reports;
     }
-    void SAL_CALL setText(const rtl::OUString &) override { ++m_meter->reports; }
+    void SAL_CALL setText(const rtl::OUString &) override
+    {
+        const EngineCall call(this);
+        ++m_meter->reports;
+    }
     void SAL_CALL setValue(sal_Int32 value) override
     {
+        const EngineCall call(this);
         m_meter->value = value;
         ++m_meter->reports;
     }
     void SAL_CALL reset() override
     {
+        const EngineCall call(this);
         m_meter->value = 0;
         ++m_meter->reports;
     }
+
+protected:
+    // Made with makeCallback().
+    explicit LoadIndicator(std::shared_ptr<LoadMeter> meter) : m_meter(std::move(meter)) {}
 
 private:
     std::shared_ptr<LoadMeter> m_meter;

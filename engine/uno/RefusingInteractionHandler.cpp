@@ -14,6 +14,7 @@ using namespace css;
 
 void RefusingInteractionHandler::handle(const Reference<task::XInteractionRequest> &request)
 {
+    const EngineCall call(this);
     if (!request.is())
         return;
     {

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/uno/Callback.h"
 #include "engine/uno/UnoBase.h"
 
 #include <com/sun/star/task/XInteractionHandler.hpp>
@@ -12,6 +13,7 @@ namespace engine::uno {
 // Answers every question the engine would put to the user while loading (a
 // password, a missing file, a repair offer, filter options) with "abort" or "no", so the engine never
 // waits on a prompt of its own inside the docked window. Remembers what was asked.
+// Made with makeCallback().
 class RefusingInteractionHandler : public cppu::WeakImplHelper1<css::task::XInteractionHandler> {
 public:
     void SAL_CALL handle(const Reference<css::task::XInteractionRequest> &request) override;
@@ -24,6 +26,9 @@ public:
     // the engine's own error codes, in the order reported.
     QList<int> ioErrors() const;
     QList<quint32> errorCodes() const;
+
+protected:
+    RefusingInteractionHandler() = default;
 
 private:
     mutable std::mutex m_mutex;

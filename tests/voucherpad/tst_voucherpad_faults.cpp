@@ -6,6 +6,7 @@
 #include "EngineProcesses.h"
 #include "ModalAnswerer.h"
 #include "PrintDialogAnswerer.h"
+#include "Slowdown.h"
 #include "XKeys.h"
 #include "CupsJobs.h"
 #include "TransferBoxes.h"
@@ -185,7 +186,12 @@ private slots:
                 hit();
             QVERIFY(typeInto(form->Edit1, QStringLiteral("123456")));
             QVERIFY(typeInto(form->Edit3, QStringLiteral("100-0001")));
-            QVERIFY(!form->wdfTextBoxesIdle());
+            // An instrumented build types slower than the engine writes: there
+            // the writes may all be done, and the end comes after them.
+            if (slowdown() == 1)
+                QVERIFY(!form->wdfTextBoxesIdle());
+            else if (form->wdfTextBoxesIdle())
+                qInfo("the box writes were all done before the fault");
             answerQuestions();
             action.start();
             if (signal == SIGKILL)
@@ -258,7 +264,7 @@ private slots:
             QVERIFY(waitUntil([&] { return transferboxes::boxMismatches(*form).isEmpty(); }, 90000));
             QCOMPARE(answerer->seen.size(), 1);
         }
-        QVERIFY2(longestGap <= 1000, qPrintable(QString::number(longestGap)));
+        QVERIFY2(longestGap <= 1000 * slowdown(), qPrintable(QString::number(longestGap)));
         if (!closes)
             QVERIFY(form->close());
         form.reset();

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
 using namespace testsupport;
 using voucherpad::TqvWordFormEx2;
 
@@ -128,6 +130,38 @@ private slots:
         QCOMPARE(text(8), QStringLiteral("\\8642"));
         QCOMPARE(text(4), QStringLiteral("株式会社青葉システム"));
         QCOMPARE(text(7), QStringLiteral("03-1234-5678"));
+        other.Quit();
+    }
+
+    // The engine of a closed form holds the file it last saved until it has
+    // ended in the background; an open of that file meanwhile ends it first,
+    // and is not refused for the lock the engine still holds.
+    void aFileSavedUnderANewNameOpensRightAfterTheClose()
+    {
+        const QString doc = m_documents + QStringLiteral("/すぐ開く.doc");
+        pid_t engine = 0;
+        {
+            TqvWordFormEx2 form;
+            form.setWdfFileFullPath(Template);
+            form.show();
+            QVERIFY(waitUntil([&] { return form.wdfGetTextBoxText(1) == QStringLiteral("\\31500"); }, 90000));
+            QVERIFY(form.wdfWordFileSave(doc));
+            QCOMPARE(form.wdfFileFullPath(), doc);
+            engine = form.wdfWordApp()->ProcessId();
+            // Stopped, the engine cannot end before the open below.
+            ::kill(engine, SIGSTOP);
+            QVERIFY(form.close());
+        }
+        engine::TWordApplication other;
+        other.Connect();
+        QString refused;
+        try {
+            QCOMPARE(other.Documents().Open(doc).FullName(), doc);
+        } catch (const std::exception &e) {
+            refused = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(refused.isEmpty(), qPrintable(refused));
+        QVERIFY(!processAlive(engine));
         other.Quit();
     }
 };

@@ -4,6 +4,7 @@
 // (WORDHOST_SOAK_SEED) and its length is WORDHOST_SOAK_EDITS keys.
 #include "EngineProcesses.h"
 #include "ModalAnswerer.h"
+#include "Slowdown.h"
 #include "XKeys.h"
 #include "TransferBoxes.h"
 #include "VoucherPadUnit.h"
@@ -154,7 +155,7 @@ private slots:
         QStringList wrong;
         QVERIFY2(waitUntil([&] { return (wrong = transferboxes::boxMismatches(form)).isEmpty(); }, 30000), qPrintable(wrong.join(u'\n')));
         QCOMPARE(form.wdfWordApp()->ProcessId(), engine);
-        QVERIFY2(gaps.longest < 100, qPrintable(QString::number(gaps.longest)));
+        QVERIFY2(gaps.longest < 100 * slowdown(), qPrintable(QString::number(gaps.longest)));
         QVERIFY(noQuestions.seen.isEmpty());
         QVERIFY(form.close());
         QVERIFY(noQuestions.seen.isEmpty());

@@ -66,7 +66,7 @@ QString bodyText(const OpenDoc &doc)
 
 OpenDoc loadAsWord97(UnoSession &session, const QString &path, const QString &password = {})
 {
-    rtl::Reference<engine::uno::RefusingInteractionHandler> asked(new engine::uno::RefusingInteractionHandler);
+    const auto asked = engine::uno::makeCallback<engine::uno::RefusingInteractionHandler>();
     OpenDoc doc = loadDocument(session, path, asked.get(), password);
     if (doc.isNull())
         throw EngineError(QStringLiteral("%1 を読み込めません（%2）").arg(path, asked->requests().join(QLatin1Char(','))));
@@ -133,7 +133,7 @@ void writePasswordDocument(UnoSession &session, const QString &path)
 
 void checkPasswordDocument(UnoSession &session, const QString &path)
 {
-    rtl::Reference<engine::uno::RefusingInteractionHandler> asked(new engine::uno::RefusingInteractionHandler);
+    const auto asked = engine::uno::makeCallback<engine::uno::RefusingInteractionHandler>();
     if (!refused(session, path, asked.get()))
         throw EngineError(QStringLiteral("%1 がパスワードなしで読み込めてしまいます").arg(path));
     if (!asked->asked(QStringLiteral("PasswordRequest")))
@@ -156,7 +156,7 @@ void writeDamagedDocument(const QString &validDoc, const QString &path)
 
 void checkDamagedDocument(UnoSession &session, const QString &path)
 {
-    rtl::Reference<engine::uno::RefusingInteractionHandler> asked(new engine::uno::RefusingInteractionHandler);
+    const auto asked = engine::uno::makeCallback<engine::uno::RefusingInteractionHandler>();
     if (!refused(session, path, asked.get()))
         throw EngineError(QStringLiteral("%1 が読み込めてしまいます（%2）").arg(path, asked->requests().join(QLatin1Char(','))));
     // Loaded without anyone to ask, the engine must refuse it as well.

@@ -119,7 +119,7 @@ QSet<QString> headerTexts(const QList<Reference<drawing::XShape>> &shapes, const
 
 void checkTransferForm(UnoSession &session, const QString &path)
 {
-    rtl::Reference<engine::uno::RefusingInteractionHandler> asked(new engine::uno::RefusingInteractionHandler);
+    const auto asked = engine::uno::makeCallback<engine::uno::RefusingInteractionHandler>();
     OpenDoc doc = loadDocument(session, path, asked.get());
     if (doc.isNull())
         throw EngineError(QStringLiteral("%1 を読み込めません（%2）").arg(path, asked->requests().join(QLatin1Char(','))));
