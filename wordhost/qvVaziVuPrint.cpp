@@ -67,13 +67,17 @@ void TqvWordFormEx::btnPrintClick(QObject *Sender)
     new ShowWatch(&dialog, [this, &dialog] { PrintDialog1Show(&dialog); });
     connect(&dialog, &QDialog::finished, this, [this, &dialog] { PrintDialog1Close(&dialog); });
 
+    // The document the dialog was opened for: an engine that ends while the
+    // dialog is up takes it along, and the print is not sent to the document
+    // opened again in its place.
+    const int printedDocument = m_documentSerial;
     wdfStopHook(true);
     bool accepted = false;
     {
         const auto restartHooks = qScopeGuard([this] { wdfStartHook(); });
         accepted = dialog.exec() == QDialog::Accepted;
     }
-    if (accepted) {
+    if (accepted && FwdfFileOpened && m_documentSerial == printedDocument) {
         const bool range = dialog.printRange() == QAbstractPrintDialog::PageRange;
         const int FirstPage = range ? dialog.fromPage() : 1;
         const int LastPage = range ? dialog.toPage() : Pages;
