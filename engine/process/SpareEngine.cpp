@@ -177,11 +177,6 @@ std::shared_ptr<uno::UnoSession> SpareEngine::Taken::connected()
     return s;
 }
 
-std::shared_ptr<uno::UnoSession> SpareEngine::take()
-{
-    return handOver().connected();
-}
-
 void SpareEngine::discard()
 {
     g_wanted = false;

@@ -48,8 +48,6 @@ public:
     // Hands the spare over at once, at the normal priority (UI thread); empty
     // when there is none.
     static Taken handOver();
-    // handOver().connected(), on the UI thread.
-    static std::shared_ptr<uno::UnoSession> take();
     // Ends the spare and stops starting new ones until keepReady is called again;
     // the document to load ahead is forgotten.
     static void discard();
