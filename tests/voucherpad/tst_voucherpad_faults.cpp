@@ -181,17 +181,18 @@ private slots:
         switch (moment) {
         case Queued:
             // The issue as a user met it: the engine stops while typing, the
-            // writes queue up, then 閉じる. A dead engine is told of at once.
-            if (signal == SIGSTOP)
+            // writes queue up, then 閉じる. A dead engine is told of at once:
+            // it is held still while the keys go in, so that its death comes
+            // with writes still waiting however fast it would have taken them.
+            if (signal == SIGSTOP) {
                 hit();
+            } else {
+                QVERIFY(form->wdfWordApp());
+                ::kill(form->wdfWordApp()->ProcessId(), SIGSTOP);
+            }
             QVERIFY(typeInto(form->Edit1, QStringLiteral("123456")));
             QVERIFY(typeInto(form->Edit3, QStringLiteral("100-0001")));
-            // An instrumented build types slower than the engine writes: there
-            // the writes may all be done, and the end comes after them.
-            if (slowdown() == 1)
-                QVERIFY(!form->wdfTextBoxesIdle());
-            else if (form->wdfTextBoxesIdle())
-                qInfo("the box writes were all done before the fault");
+            QVERIFY(!form->wdfTextBoxesIdle());
             answerQuestions();
             action.start();
             if (signal == SIGKILL)
