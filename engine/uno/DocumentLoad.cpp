@@ -97,6 +97,18 @@ void checkLocalFile(const QString &path)
         throw EngineError(plainMessage(WhyUnreadable, path));
 }
 
+// Whether the load reports its progress to us, for the form's bar. That bar
+// appears only after a load's first seconds, and with an indicator of ours the
+// engine does not run its own event loop until the load is over: it draws the
+// document only then, a good part of a short load later than it would with its
+// own indicator. So only a file large enough to load for seconds reports to us;
+// without reports the watchdog still sees a working load by its processor time.
+constexpr qint64 ReportsFromBytes = 1024 * 1024;
+bool reportsProgressToUs(const QString &localPath)
+{
+    return !localPath.isEmpty() && QFileInfo(localPath).size() >= ReportsFromBytes;
+}
+
 // Why the load gave no document, from what the engine asked and threw.
 QString reasonOf(const UnoSession &s, const LoadWindowWatch &watch, const RefusingInteractionHandler &asked,
                  bool illegalArgument, int boundMs)
@@ -160,12 +172,15 @@ Word::Document loadDocument(const std::shared_ptr<UnoSession> &s, const QString 
         prop("MacroExecutionMode", uno::Any(sal_Int16(document::MacroExecMode::NEVER_EXECUTE))),
         prop("UpdateDocMode", uno::Any(sal_Int16(document::UpdateDocMode::NO_UPDATE))),
         prop("RepairPackage", uno::Any(false)),
-        prop("StatusIndicator", uno::Any(Reference<task::XStatusIndicator>(indicator.get()))),
     });
-    if (hidden) {
+    const auto add = [&args](beans::PropertyValue p) {
         args.realloc(args.getLength() + 1);
-        args.getArray()[args.getLength() - 1] = prop("Hidden", uno::Any(true));
-    }
+        args.getArray()[args.getLength() - 1] = std::move(p);
+    };
+    if (reportsProgressToUs(localPath))
+        add(prop("StatusIndicator", uno::Any(Reference<task::XStatusIndicator>(indicator.get()))));
+    if (hidden)
+        add(prop("Hidden", uno::Any(true)));
 
     Reference<frame::XModel> model;
     QString engineText;

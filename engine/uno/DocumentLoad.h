@@ -7,8 +7,8 @@ namespace engine::uno {
 // every question of the engine is answered "no", an engine window that shows
 // up on its own ends the load (the engine is killed: such a window waits for a
 // user who must not be asked), and a load that has made no progress for boundMs
-// (see UnoSession::armForLoad) ends with the engine as well. The engine reports
-// its progress meanwhile to the session's load meter.
+// (see UnoSession::armForLoad) ends with the engine as well. A file of a size
+// that loads for seconds has its progress reported to the session's load meter.
 // localPath: the file behind url ("" for a new document). Every failure is an
 // EngineError with a plain sentence naming the file; the engine's own text
 // goes to the log.
