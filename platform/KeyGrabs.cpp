@@ -59,6 +59,18 @@ public:
         return nullptr;
     }
 
+    bool takes(WinId window, xcb_keycode_t code, unsigned state, xcb_timestamp_t time, bool press) const
+    {
+        if (!windows.contains(window))
+            return false;
+        const Grab *g = find(code, state);
+        if (!g)
+            return false;
+        if (!press)
+            return !g->replay; // a kept key's release is kept too
+        return !g->replay || time != replayed;
+    }
+
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
     {
         if (type != "xcb_generic_event_t" || grabs.isEmpty())
@@ -68,16 +80,13 @@ public:
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
             return false;
         auto *key = reinterpret_cast<xcb_key_press_event_t *>(ev);
-        if (!windows.contains(key->event))
+        const bool press = kind == XCB_KEY_PRESS;
+        if (!takes(key->event, key->detail, key->state, key->time, press))
             return false;
         const Grab *g = find(key->detail, key->state);
-        if (!g)
-            return false;
-        if (kind == XCB_KEY_RELEASE)
-            return !g->replay; // a kept key's release is kept too
+        if (!press)
+            return true;
         if (g->replay) {
-            if (key->time == replayed)
-                return false;
             replayed = key->time;
             auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
             xcb_allow_events(x11->connection(), XCB_ALLOW_REPLAY_KEYBOARD, key->time);
@@ -154,6 +163,11 @@ void KeyGrabs::stop()
     g.windows.clear();
     g.grabs.clear();
     g.report = nullptr;
+}
+
+bool KeyGrabs::takes(WinId window, unsigned keycode, unsigned state, unsigned long time, bool press)
+{
+    return grabber().takes(window, keycode, state, time, press);
 }
 
 bool KeyGrabs::active()

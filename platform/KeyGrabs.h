@@ -32,6 +32,9 @@ public:
     static void grabOn(WinId topLevel);
     static void stop();
     static bool active();
+    // Whether a grab of ours takes this key event, delivered to `window`: a kept
+    // key, or a seen key's press before it is passed on.
+    static bool takes(WinId window, unsigned keycode, unsigned state, unsigned long time, bool press);
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "KeyRouting.h"
 #include "HostLog.h"
 #include "platform/FocusWatch.h"
+#include "platform/KeyRelay.h"
 #include "platform/PressWatch.h"
 #include "platform/WindowFocus.h"
 
@@ -59,8 +60,10 @@ void KeyRouting::watchWindows()
     // The X windows exist from the first show, and a change of the top-level's
     // flags makes new ones.
     const WinId top = m_panel->window()->internalWinId();
-    if (top && (!m_focusWatch || m_focusWatch->topLevel() != top))
+    if (top && (!m_focusWatch || m_focusWatch->topLevel() != top)) {
         m_focusWatch = std::make_unique<platform::FocusWatch>(top, [this] { restore(); });
+        m_keyRelay = std::make_unique<platform::KeyRelay>(top, [this] { return relayTarget(); });
+    }
     m_pressWatch->watch(m_engineArea->internalWinId());
 }
 
@@ -103,6 +106,19 @@ void KeyRouting::restore()
         break;
     }
     m_restoring = false;
+}
+
+KeyRouting::WinId KeyRouting::relayTarget()
+{
+    // A key reaches the form's own windows while the engine has the caret only
+    // when the focus landed on the form after the key was typed and before the
+    // form could move it on: the key was typed for the engine.
+    if (owner() != Owner::Engine)
+        return 0;
+    const WinId engine = m_engineWindow();
+    if (engine)
+        restore();
+    return engine;
 }
 
 void KeyRouting::claimForForm(long long time)

@@ -9,6 +9,7 @@ class QWidget;
 
 namespace platform {
 class FocusWatch;
+class KeyRelay;
 class PressWatch;
 }
 
@@ -27,7 +28,9 @@ namespace wordhost {
 // moment it lands anywhere else inside the form: onto the panel's own native
 // window, which is no ancestor of the engine's, or onto the engine's window. A
 // focus the engine takes late, after the user has already clicked into a field,
-// is taken back: the last click wins.
+// is taken back: the last click wins. Keys typed while the focus sat on the
+// form, before the form could move it (its thread was busy), are handed on to
+// the engine when the engine has the caret.
 class KeyRouting : public QObject {
     Q_OBJECT
 public:
@@ -70,11 +73,13 @@ private:
     void watchWindows();
     Place placeOf(WinId focus) const;
     void claimForForm(long long time);
+    WinId relayTarget();
 
     QWidget *m_panel;
     QWidget *m_engineArea;
     std::function<WinId()> m_engineWindow;
     std::unique_ptr<platform::FocusWatch> m_focusWatch;
+    std::unique_ptr<platform::KeyRelay> m_keyRelay;
     std::unique_ptr<platform::PressWatch> m_pressWatch;
     long long m_formClaim = -1; // none yet: the engine has the caret
     bool m_engineByCode = false;

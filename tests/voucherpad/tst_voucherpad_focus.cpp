@@ -291,12 +291,14 @@ private slots:
 
         // The keyboard settles where the caret is, never on the form's window.
         const std::uint64_t expected = owner == Owner::Field ? m_form->PanelRight->winId() : m_form->wdfWordHandle();
-        QVERIFY2(waitUntil([&] { return focusWithin(expected); }, 5000),
-                 qPrintable(QStringLiteral("the focus is on %1 (form %2, panel %3, engine %4)")
-                              .arg(platform::focusedWindow(), 0, 16)
-                              .arg(m_form->winId(), 0, 16)
-                              .arg(m_form->PanelRight->winId(), 0, 16)
-                              .arg(m_form->wdfWordHandle(), 0, 16)));
+        const auto focusNow = [&] {
+            return QStringLiteral("the focus is on %1 (form %2, panel %3, engine %4)")
+                .arg(platform::focusedWindow(), 0, 16)
+                .arg(m_form->winId(), 0, 16)
+                .arg(m_form->PanelRight->winId(), 0, 16)
+                .arg(m_form->wdfWordHandle(), 0, 16);
+        };
+        QVERIFY2(waitUntil([&] { return focusWithin(expected); }, 5000), qPrintable(focusNow()));
 
         const QStringList before = fields();
         QCOMPARE(xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("12")}), 0);
@@ -307,10 +309,44 @@ private slots:
             QVERIFY(doc().Saved());
             edit(1)->setText(before[0]);
         } else {
-            QVERIFY(waitUntil([&] { return doc().Content().Text() != m_body; }, 5000));
+            QVERIFY2(waitUntil([&] { return doc().Content().Text() != m_body; }, 5000), qPrintable(focusNow()));
             QVERIFY(doc().Content().Text().contains(QStringLiteral("12")));
             QCOMPARE(fields(), before);
             // The document as it was, for the next row.
+            QCOMPARE(xdo({QStringLiteral("key"), QStringLiteral("BackSpace"), QStringLiteral("BackSpace")}), 0);
+            QVERIFY(waitUntil([&] { return doc().Content().Text() == m_body; }, 5000));
+            m_form->wdfWordDoc()->setSaved(true);
+        }
+    }
+
+    // The window manager activates the form and the user types at once, while
+    // the form's thread is busy (held here by a synchronous call, as by a long
+    // call into the engine): the focus sits on the form's own window until the
+    // form can move it, and the keys typed meanwhile were queued for the form.
+    void keysTypedWhileTheFormIsBusyFollowTheCaret_data()
+    {
+        QTest::addColumn<Owner>("owner");
+        QTest::newRow("caret in the field") << Owner::Field;
+        QTest::newRow("caret in the engine") << Owner::Engine;
+    }
+
+    void keysTypedWhileTheFormIsBusyFollowTheCaret()
+    {
+        QFETCH(Owner, owner);
+        QVERIFY(takeCaret(owner));
+        QCOMPARE(xdo(moveTo(emptyPanelPoint())), 0);
+        const QStringList before = fields();
+        const QString user = QStringLiteral("xdotool windowactivate %1 && sleep 0.5 && xdotool type --delay 40 12").arg(m_form->winId());
+        QCOMPARE(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), user}), 0);
+        if (owner == Owner::Field) {
+            QVERIFY2(waitUntil([&] { return edit(1)->text() == before[0] + QStringLiteral("12"); }, 5000),
+                     qPrintable(edit(1)->text()));
+            QCOMPARE(doc().Content().Text(), m_body);
+            edit(1)->setText(before[0]);
+        } else {
+            QVERIFY2(waitUntil([&] { return doc().Content().Text() != m_body; }, 5000), "the keys were lost");
+            QVERIFY(doc().Content().Text().contains(QStringLiteral("12")));
+            QCOMPARE(fields(), before);
             QCOMPARE(xdo({QStringLiteral("key"), QStringLiteral("BackSpace"), QStringLiteral("BackSpace")}), 0);
             QVERIFY(waitUntil([&] { return doc().Content().Text() == m_body; }, 5000));
             m_form->wdfWordDoc()->setSaved(true);
