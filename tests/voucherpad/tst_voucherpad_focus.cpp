@@ -12,6 +12,7 @@
 #include "platform/WindowDocking.h"
 #include "platform/WindowFocus.h"
 
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QScreen>
@@ -61,6 +62,7 @@ class KeysFollowTheCaret : public QObject {
     QProcess m_other;
     std::uint64_t m_otherWindow = 0;
     QString m_body;
+    bool m_engineEnded = false;
 
     QLineEdit *edit(int n) const { return m_form->findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(n)); }
     engine::Word::Document doc() const
@@ -242,7 +244,24 @@ private slots:
         QVERIFY(waitUntil([this] { return focusWithin(m_form->PanelRight->winId()); }, 10000));
         m_body = doc().Content().Text();
         QVERIFY(doc().Saved());
+
+        // Every row needs the engine the form started with. Should it end, the
+        // form's question whether to bring the document back is declined, so
+        // that the rows fail at once instead of waiting on it.
+        connect(m_form, &TqvWordFormEx::engineEnded, this, [this] {
+            m_engineEnded = true;
+            auto *user = new QTimer(this);
+            connect(user, &QTimer::timeout, this, [user] {
+                if (auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    question->reject();
+                    user->deleteLater();
+                }
+            });
+            user->start(100);
+        });
     }
+
+    void init() { QVERIFY2(!m_engineEnded, "the form's engine ended in an earlier row"); }
 
     void cleanupTestCase()
     {
