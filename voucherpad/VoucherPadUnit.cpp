@@ -255,8 +255,9 @@ void TqvWordFormEx2::WordFileReopened()
 
 void TqvWordFormEx2::WriteField(QObject *Sender)
 {
-    // Written on the form's queue: typing never waits on the engine, and while a
-    // write runs only the newest text of each box waits for it.
+    // Written on the form's queue: typing never waits on the engine, while a
+    // write runs only the newest text of each box waits for it, and changes made
+    // through the fields never count as unsaved work.
     if (!FwdfWordApp || !FwdfWordApp->IsAlive() || !FwdfFileOpened)
         return;
     if (Sender == Edit1) {
@@ -278,9 +279,6 @@ void TqvWordFormEx2::WriteField(QObject *Sender)
     } else if (Sender == Edit8) {
         wdfQueueTextBox(TelephoneBox, Edit8->text());
     }
-    // Changes made through the fields never count as unsaved work; what the user
-    // changed in the document itself still does.
-    wdfQueueSaved();
 }
 
 void TqvWordFormEx2::Edit1Enter(QObject *Sender)

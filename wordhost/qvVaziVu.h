@@ -162,17 +162,13 @@ public:
     QString wdfGetTextBoxTextSP(const QString &Item);
     // ---- queued text-box writes, for fields that write the document as the user
     // types: the write runs on a worker thread, and a newer write to the same box
-    // replaces one still waiting. The current shape is left as it is. Every wdf
+    // replaces one still waiting. The current shape is left as it is, and so is
+    // the document's saved state: field changes alone are no unsaved work. Every wdf
     // method and toolbar action waits for them (EnterDocument); code that works
     // on FwdfWordDoc itself calls wdfFlushTextBoxes first.
     void wdfQueueTextBox(int Item, const QString &StrText);
     void wdfQueueTextBoxEx(int Item, int LineSpace, int FontSize, const QString &FontName, int Alignment,
                            const QString &StrText);
-    // Ends a change's writes: the document's saved state becomes what it was
-    // before the first of the writes queued since the last call (saved once they
-    // have run when it was saved before; a change the user made in the document
-    // itself still counts).
-    void wdfQueueSaved();
     // Enters the document's gate and leaves it: the queued writes have reached
     // the document, or the engine that did not take them within the bound has
     // been ended (EngineError then).
@@ -491,9 +487,6 @@ private:
     QString m_lastSaveFolder; // of the last save or export that succeeded
 
     // The document's saved state from before a change's queued writes.
-    struct SavedThroughWrites;
-    void NoteSavedBeforeWrites();
-    std::shared_ptr<SavedThroughWrites> m_savedThroughWrites;
     std::unique_ptr<TextBoxQueue> m_textBoxQueue;
     // The worker's own handle on the open document (and so its own shapes and
     // texts), made for the document numbered m_workerDocFor.

@@ -3,8 +3,6 @@
 #include "engine/EngineError.h"
 
 #include <exception>
-#include <mutex>
-#include <optional>
 
 namespace wordhost {
 
@@ -158,51 +156,41 @@ QString TqvWordFormEx::wdfGetTextBoxTextSP(const QString &Item)
 // worker's own handle on the document (the form's handles and current shape
 // are the UI thread's).
 
-// A change's writes leave the document's saved state as they found it: field
-// changes alone never count as unsaved work, while a change the user made in the
-// document itself still does.
-struct TqvWordFormEx::SavedThroughWrites {
-    std::mutex mutex;
-    bool waiting = false;       // writes of a change, or its end, are still queued
-    std::optional<bool> before; // the saved state before them, once read
-    quint64 changes = 0;
-    bool changeOpen = false; // the UI thread's: writes queued since the last end
-};
-
-void TqvWordFormEx::NoteSavedBeforeWrites()
-{
-    if (!m_savedThroughWrites)
-        m_savedThroughWrites = std::make_shared<SavedThroughWrites>();
-    const auto state = m_savedThroughWrites;
-    if (state->changeOpen)
-        return;
-    state->changeOpen = true;
-    std::lock_guard lock(state->mutex);
-    ++state->changes;
-    // An earlier change's writes still waiting: the state from before them holds.
-    // Otherwise (they ran, or a failed write dropped them) it is read afresh on
-    // the queue, ahead of this change's first write; typing never waits for it.
-    if (state->waiting && !m_textBoxQueue->idle())
-        return;
-    state->waiting = true;
-    state->before.reset();
-    m_textBoxQueue->put(QStringLiteral("saved before %1").arg(state->changes), [state, doc = WorkerDocument()] {
-        bool saved = false;
+namespace {
+// A queued write leaves the document's saved state as it found it: field
+// changes alone never count as unsaved work, while a change the user made in
+// the document itself still does. Kept per write, so that a write that fails
+// cannot leave the document unable to count the user's changes.
+class SavedStateKept {
+public:
+    explicit SavedStateKept(const engine::Word::Document &doc) : m_doc(doc)
+    {
+        if (!m_doc.isNull())
+            m_doc.KeepSavedState(true);
+    }
+    ~SavedStateKept()
+    {
         try {
-            saved = !doc.isNull() && doc.Saved();
+            if (!m_doc.isNull())
+                m_doc.KeepSavedState(false);
         } catch (const std::exception &) {
+            // The engine went, and the document with it.
         }
-        std::lock_guard lock(state->mutex);
-        state->before = saved;
-    });
-}
+    }
+    SavedStateKept(const SavedStateKept &) = delete;
+    SavedStateKept &operator=(const SavedStateKept &) = delete;
+
+private:
+    engine::Word::Document m_doc;
+};
+} // namespace
 
 void TqvWordFormEx::wdfQueueTextBox(int Item, const QString &StrText)
 {
     if (!FwdfFileOpened)
         return;
-    NoteSavedBeforeWrites();
     m_textBoxQueue->put(QStringLiteral("box %1").arg(Item), [doc = WorkerDocument(), Item, StrText] {
+        const SavedStateKept kept(doc);
         Shape found;
         putPlain(true, doc, found, byIndex(Item), StrText);
     });
@@ -213,41 +201,13 @@ void TqvWordFormEx::wdfQueueTextBoxEx(int Item, int LineSpace, int FontSize, con
 {
     if (!FwdfFileOpened)
         return;
-    NoteSavedBeforeWrites();
     m_textBoxQueue->put(QStringLiteral("box %1").arg(Item),
                         [doc = WorkerDocument(), Item, LineSpace, FontSize, FontName, Alignment, StrText] {
+                            const SavedStateKept kept(doc);
                             Shape found;
                             putFormatted(true, doc, found, byIndex(Item), LineSpace, FontSize, FontName, Alignment,
                                          StrText);
                         });
-}
-
-void TqvWordFormEx::wdfQueueSaved()
-{
-    const auto state = m_savedThroughWrites;
-    if (!state || !state->changeOpen)
-        return;
-    state->changeOpen = false;
-    if (!FwdfFileOpened)
-        return;
-    quint64 change = 0;
-    {
-        std::lock_guard lock(state->mutex);
-        change = state->changes;
-    }
-    // A newer change's end replaces this one while it waits: the state read
-    // before the first of them is the one kept.
-    m_textBoxQueue->put(QStringLiteral("saved"), [state, change, doc = WorkerDocument()]() mutable {
-        bool mark = false;
-        {
-            std::lock_guard lock(state->mutex);
-            mark = state->before.value_or(false);
-            if (state->changes == change)
-                state->waiting = false;
-        }
-        if (mark && !doc.isNull())
-            doc.setSaved(true);
-    });
 }
 
 } // namespace wordhost

@@ -8,6 +8,7 @@
 #include <com/sun/star/frame/XTitle.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
+#include <com/sun/star/util/XModifiable2.hpp>
 #include <com/sun/star/util/XModifyBroadcaster.hpp>
 #include <com/sun/star/util/XModifyListener.hpp>
 #include <cppuhelper/implbase1.hxx>
@@ -146,6 +147,19 @@ void Word::Document::setSaved(bool saved)
         const std::uint64_t before = watchSavedState(i);
         Reference<util::XModifiable>(i.model, UNO_QUERY_THROW)->setModified(!saved);
         remember(i, before, saved);
+    });
+}
+
+void Word::Document::KeepSavedState(bool keep) const
+{
+    const auto &i = impl(d);
+    i.live();
+    guarded([&] {
+        Reference<util::XModifiable2> m(i.model, UNO_QUERY_THROW);
+        if (keep)
+            m->disableSetModified();
+        else
+            m->enableSetModified();
     });
 }
 

@@ -38,6 +38,12 @@ public:
     // nothing when a report may be missing (not yet followed, or unreadable).
     std::optional<bool> SavedAsKnown() const;
     void setSaved(bool saved);
+    // While kept, no change marks the document unsaved (the engine's
+    // disableSetModified): a write made meanwhile leaves the saved state as it
+    // found it, and the engine neither reports each of its changes nor needs
+    // to be told afterwards. Only for the few calls of one write; a change the
+    // user makes meanwhile does not count either.
+    void KeepSavedState(bool keep) const;
     QString Name() const;
     QString FullName() const;
     // Closes the document but keeps the engine's main window. The engine never

@@ -75,6 +75,24 @@ void typeInto(QLineEdit *e, const QString &text)
 
 Q_DECLARE_METATYPE(Input)
 
+namespace {
+// As the user does: a click into the docked engine's window, then the keys;
+// false when the click did not put the keyboard there.
+bool typeIntoDocument(TqvWordFormEx2 &form, const QString &keys)
+{
+    const QPoint e = form.PanelLeft->mapToGlobal(form.PanelLeft->rect().center());
+    xdotool({QStringLiteral("mousemove"), QString::number(e.x()), QString::number(e.y()), QStringLiteral("click"),
+             QStringLiteral("1")});
+    const bool focused = waitUntil([&] {
+        const std::uint64_t f = platform::focusedWindow();
+        return f == form.wdfWordHandle() || platform::isDescendant(f, form.wdfWordHandle());
+    }, 5000);
+    if (focused)
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), keys});
+    return focused;
+}
+} // namespace
+
 class TransferForm : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
@@ -536,6 +554,12 @@ private slots:
         QCOMPARE(shown.title, QCoreApplication::applicationName());
         QCOMPARE(shown.text, QStringLiteral("この図形には文字列を入れられません．"));
         QCOMPARE(shown.buttons, QStringList{QStringLiteral("OK")});
+        // The failed write did not leave the document unable to count changes:
+        // the user's typing in it still makes it unsaved.
+        other->wdfFlushTextBoxes();
+        other->wdfWordDoc()->setSaved(true);
+        QVERIFY(typeIntoDocument(*other, QStringLiteral("zq")));
+        QVERIFY(waitUntil([&] { return !other->wdfWordDoc()->Saved(); }, 5000));
 
         auto *address2 = other->findChild<QLineEdit *>(QStringLiteral("Edit5"));
         other->wdfWordDoc()->setSaved(false);
@@ -571,14 +595,7 @@ private slots:
         other->wdfFlushTextBoxes();
         QVERIFY(other->wdfWordDoc()->Saved());
         // The user types into the document itself, then changes a field.
-        const QPoint e = other->PanelLeft->mapToGlobal(other->PanelLeft->rect().center());
-        xdotool({QStringLiteral("mousemove"), QString::number(e.x()), QString::number(e.y()), QStringLiteral("click"),
-                 QStringLiteral("1")});
-        QVERIFY(waitUntil([&] {
-            const std::uint64_t f = platform::focusedWindow();
-            return f == other->wdfWordHandle() || platform::isDescendant(f, other->wdfWordHandle());
-        }, 5000));
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("zq")});
+        QVERIFY(typeIntoDocument(*other, QStringLiteral("zq")));
         QVERIFY(waitUntil([&] { return !other->wdfWordDoc()->Saved(); }, 5000));
         auto *organisation = other->findChild<QLineEdit *>(QStringLiteral("Edit6"));
         organisation->setFocus();
