@@ -4,7 +4,9 @@
 // observer of its own (window_observer, a separate process that only talks to
 // the X server: from the click or key it sends until the engine's window for
 // that document is viewable inside the form and has been painted once). Each
-// against the same measure of a plain cold start of the engine on the same file.
+// against the same measure of a plain cold start of the engine on the same file;
+// 開く also against a plain engine already running, told by python-uno to load
+// the same file.
 //
 //   bench_open [rounds]
 #include "EngineProcesses.h"
@@ -310,6 +312,43 @@ Seen coldSeen(const QString &file, const QString &prepared)
     return seen;
 }
 
+// A plain engine already running, on a copy of the prepared profile, told to
+// load the file by the shortest python-uno script; the observer sends the
+// script its signal to load and times until the window is viewable and painted.
+// What the engine itself takes for a file nobody named ahead once it is up.
+Seen runningSeen(const QString &file, const QString &prepared)
+{
+    benchsupport::PlainEngineStart start = benchsupport::plainEngineStart(file, prepared);
+    const QString pipe = QStringLiteral("bench_open_%1").arg(getpid());
+    start.arguments.removeLast(); // no file: the script names it
+    start.arguments << QStringLiteral("--nodefault") << QStringLiteral("--accept=pipe,name=%1;urp;").arg(pipe);
+    QProcess engine;
+    engine.setProcessEnvironment(start.environment);
+    engine.start(engine::EngineProcess::engineBinary(), start.arguments);
+    QProcess script;
+    script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    script.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(WORDHOST_BENCH_DIR "/running_engine_load.py"), pipe, file});
+    Seen seen;
+    if (runUntil([&] { return script.canReadLine() || script.state() == QProcess::NotRunning; }, 120000)
+        && script.readLine().trimmed() == "ready") {
+        // A user takes a while to pick the file: the engine has settled.
+        runUntil([] { return false; }, 1000);
+        QProcess observer;
+        observer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        observer.start(observerProgram(), {QStringLiteral("--title"), titleOf(file), QStringLiteral("--spawn"),
+                                           QStringLiteral("/bin/kill"), QStringLiteral("-USR1"),
+                                           QString::number(script.processId())});
+        seen = seenBy(observer);
+    }
+    script.kill();
+    script.waitForFinished();
+    engine.kill();
+    engine.waitForFinished();
+    engine::LockFile::removeIfStale(file);
+    return seen;
+}
+
 QString load()
 {
     QFile f(QStringLiteral("/proc/loadavg"));
@@ -347,7 +386,7 @@ int main(int argc, char **argv)
     engine::TWordApplication::DiscardSpareEngine();
     coldOwn(file, prepared);
     std::vector<double> firstOwn, laterOwn, openOwn, coldOwnMs;
-    std::vector<double> firstSeen, laterSeen, openSeen, coldSeenMs, firstMapped, laterMapped, openMapped, coldMapped;
+    std::vector<double> firstSeen, laterSeen, openSeen, coldSeenMs, runningSeenMs, firstMapped, laterMapped, openMapped, coldMapped;
     for (int i = 0; i < runs; ++i) {
         // The first click of a program just started: its spare is the first
         // engine it has taken.
@@ -372,11 +411,12 @@ int main(int argc, char **argv)
         runUntil([] { return enginePids(0, true).isEmpty(); }, 30000);
         const double cOwn = coldOwn(file, prepared);
         const Seen cSeen = coldSeen(file, prepared);
+        const Seen rSeen = runningSeen(other, prepared);
         std::printf("round %d: own first %.0f later %.0f open %.0f cold %.0f | seen (viewable/painted) first %.0f/%.0f "
-                    "later %.0f/%.0f open %.0f/%.0f cold %.0f/%.0f\n",
+                    "later %.0f/%.0f open %.0f/%.0f cold %.0f/%.0f running engine %.0f/%.0f\n",
                     i + 1, first.own, later.own, open.own, cOwn, first.seen.viewable, first.seen.painted,
                     later.seen.viewable, later.seen.painted, open.seen.viewable, open.seen.painted, cSeen.viewable,
-                    cSeen.painted);
+                    cSeen.painted, rSeen.viewable, rSeen.painted);
         std::fflush(stdout);
         firstOwn.push_back(first.own);
         laterOwn.push_back(later.own);
@@ -386,6 +426,7 @@ int main(int argc, char **argv)
         laterSeen.push_back(later.seen.painted);
         openSeen.push_back(open.seen.painted);
         coldSeenMs.push_back(cSeen.painted);
+        runningSeenMs.push_back(rSeen.painted);
         firstMapped.push_back(first.seen.viewable);
         laterMapped.push_back(later.seen.viewable);
         openMapped.push_back(open.seen.viewable);
@@ -401,6 +442,10 @@ int main(int argc, char **argv)
     printRow("first launcher click", median(firstOwn), cOwn, median(firstSeen), cSeen);
     printRow("later launcher click", median(laterOwn), cOwn, median(laterSeen), cSeen);
     printRow("開く in the form (from the Enter)", median(openOwn), cOwn, median(openSeen), cSeen);
+    std::printf("%-34s %7s     %5s   %7.0f ms  %5.2f\n", "running plain engine, 開く's file", "", "",
+                median(runningSeenMs), median(runningSeenMs) / cSeen);
+    std::printf("開く in the form against the running plain engine (observer): %.2f\n",
+                median(openSeen) / median(runningSeenMs));
     std::printf("observer, viewable only: cold %.0f, first %.0f, later %.0f, 開く %.0f ms\n", median(coldMapped),
                 median(firstMapped), median(laterMapped), median(openMapped));
     return 0;
