@@ -486,7 +486,6 @@ private:
     QString SaveDialogFolder() const;
     QString m_lastSaveFolder; // of the last save or export that succeeded
 
-    // The document's saved state from before a change's queued writes.
     std::unique_ptr<TextBoxQueue> m_textBoxQueue;
     // The worker's own handle on the open document (and so its own shapes and
     // texts), made for the document numbered m_workerDocFor.
