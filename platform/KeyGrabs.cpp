@@ -59,31 +59,29 @@ public:
         return nullptr;
     }
 
-    bool takes(WinId window, xcb_keycode_t code, unsigned state, xcb_timestamp_t time, bool press) const
+    // The grab that takes this key event, delivered to `window`: a kept key, or
+    // a seen key's press before it is passed on.
+    const Grab *taken(WinId window, xcb_keycode_t code, unsigned state, xcb_timestamp_t time, bool press) const
     {
         if (!windows.contains(window))
-            return false;
+            return nullptr;
         const Grab *g = find(code, state);
-        if (!g)
-            return false;
-        if (!press)
-            return !g->replay; // a kept key's release is kept too
-        return !g->replay || time != replayed;
+        // A kept key's release is kept too; a seen key's release, and its press
+        // once passed on, belong to the window that has the focus.
+        if (!g || (g->replay && (!press || time == replayed)))
+            return nullptr;
+        return g;
     }
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
     {
-        if (type != "xcb_generic_event_t" || grabs.isEmpty())
+        const xcb_key_press_event_t *key = keyEventOf(type, message);
+        if (!key || grabs.isEmpty())
             return false;
-        auto *ev = static_cast<xcb_generic_event_t *>(message);
-        const uint8_t kind = ev->response_type & 0x7f;
-        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
+        const bool press = isPress(key);
+        const Grab *g = taken(key->event, key->detail, key->state, key->time, press);
+        if (!g)
             return false;
-        auto *key = reinterpret_cast<xcb_key_press_event_t *>(ev);
-        const bool press = kind == XCB_KEY_PRESS;
-        if (!takes(key->event, key->detail, key->state, key->time, press))
-            return false;
-        const Grab *g = find(key->detail, key->state);
         if (!press)
             return true;
         if (g->replay) {
@@ -167,7 +165,7 @@ void KeyGrabs::stop()
 
 bool KeyGrabs::takes(WinId window, unsigned keycode, unsigned state, unsigned long time, bool press)
 {
-    return grabber().takes(window, keycode, state, time, press);
+    return grabber().taken(window, keycode, state, time, press) != nullptr;
 }
 
 bool KeyGrabs::active()

@@ -51,14 +51,10 @@ public:
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
     {
-        if (type != "xcb_generic_event_t" || relays.isEmpty())
+        const xcb_key_press_event_t *key = keyEventOf(type, message);
+        if (!key || relays.isEmpty())
             return false;
-        auto *ev = static_cast<xcb_generic_event_t *>(message);
-        const uint8_t kind = ev->response_type & 0x7f;
-        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
-            return false;
-        auto *key = reinterpret_cast<xcb_key_press_event_t *>(ev);
-        const bool press = kind == XCB_KEY_PRESS;
+        const bool press = isPress(key);
         if (KeyGrabs::takes(key->event, key->detail, key->state, key->time, press))
             return false;
         for (KeyRelay *r : std::as_const(relays)) {

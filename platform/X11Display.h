@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QRect>
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 namespace platform::x11 {
 
@@ -25,6 +26,21 @@ public:
 private:
     XErrorHandler m_previous;
 };
+
+// The key press or release among the toolkit's native events, else nullptr.
+inline const xcb_key_press_event_t *keyEventOf(const QByteArray &type, void *message)
+{
+    if (type != "xcb_generic_event_t")
+        return nullptr;
+    auto *ev = static_cast<const xcb_generic_event_t *>(message);
+    const uint8_t kind = ev->response_type & 0x7f;
+    return kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE ? reinterpret_cast<const xcb_key_press_event_t *>(ev)
+                                                            : nullptr;
+}
+inline bool isPress(const xcb_key_press_event_t *key)
+{
+    return (key->response_type & 0x7f) == XCB_KEY_PRESS;
+}
 
 // Sends the requests `f` makes for window `w` and tells whether they all
 // succeeded; false at once without a display or a window.
