@@ -3,6 +3,7 @@
 // window manager, the document read through the engine. The form is the first
 // one the program opens, on the document its spare engine loaded ahead.
 #include "EngineProcesses.h"
+#include "ModalAnswerer.h"
 #include "Unit1.h"
 #include "VoucherPadUnit.h"
 #include "XEventLog.h"
@@ -12,7 +13,6 @@
 #include "platform/WindowDocking.h"
 #include "platform/WindowFocus.h"
 
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QScreen>
@@ -63,6 +63,7 @@ class KeysFollowTheCaret : public QObject {
     std::uint64_t m_otherWindow = 0;
     QString m_body;
     bool m_engineEnded = false;
+    std::unique_ptr<ModalAnswerer> m_declineAll;
 
     QLineEdit *edit(int n) const { return m_form->findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(n)); }
     engine::Word::Document doc() const
@@ -209,6 +210,35 @@ class KeysFollowTheCaret : public QObject {
         return false;
     }
 
+    QString focusNow() const
+    {
+        return QStringLiteral("the focus is on %1 (form %2, panel %3, engine %4)")
+            .arg(platform::focusedWindow(), 0, 16)
+            .arg(m_form->winId(), 0, 16)
+            .arg(m_form->PanelRight->winId(), 0, 16)
+            .arg(m_form->wdfWordHandle(), 0, 16);
+    }
+
+    // The "12" the user typed shows where the caret is, and only there; the
+    // form and the document are then put back as they were, for the next row.
+    void typedWhereTheCaretShows(Owner owner, const QStringList &before)
+    {
+        if (owner == Owner::Field) {
+            QVERIFY2(waitUntil([&] { return edit(1)->text() == before[0] + QStringLiteral("12"); }, 5000),
+                     qPrintable(edit(1)->text()));
+            QCOMPARE(doc().Content().Text(), m_body);
+            QVERIFY(doc().Saved());
+            edit(1)->setText(before[0]);
+        } else {
+            QVERIFY2(waitUntil([&] { return doc().Content().Text() != m_body; }, 5000), qPrintable(focusNow()));
+            QVERIFY(doc().Content().Text().contains(QStringLiteral("12")));
+            QCOMPARE(fields(), before);
+            QCOMPARE(xdo({QStringLiteral("key"), QStringLiteral("BackSpace"), QStringLiteral("BackSpace")}), 0);
+            QVERIFY(waitUntil([&] { return doc().Content().Text() == m_body; }, 5000));
+            m_form->wdfWordDoc()->setSaved(true);
+        }
+    }
+
 private slots:
     void initTestCase()
     {
@@ -250,14 +280,7 @@ private slots:
         // that the rows fail at once instead of waiting on it.
         connect(m_form, &TqvWordFormEx::engineEnded, this, [this] {
             m_engineEnded = true;
-            auto *user = new QTimer(this);
-            connect(user, &QTimer::timeout, this, [user] {
-                if (auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                    question->reject();
-                    user->deleteLater();
-                }
-            });
-            user->start(100);
+            m_declineAll = std::make_unique<ModalAnswerer>([](int, const SeenDialog &) { return ModalAnswerer::EscapeKey; });
         });
     }
 
@@ -310,32 +333,11 @@ private slots:
 
         // The keyboard settles where the caret is, never on the form's window.
         const std::uint64_t expected = owner == Owner::Field ? m_form->PanelRight->winId() : m_form->wdfWordHandle();
-        const auto focusNow = [&] {
-            return QStringLiteral("the focus is on %1 (form %2, panel %3, engine %4)")
-                .arg(platform::focusedWindow(), 0, 16)
-                .arg(m_form->winId(), 0, 16)
-                .arg(m_form->PanelRight->winId(), 0, 16)
-                .arg(m_form->wdfWordHandle(), 0, 16);
-        };
         QVERIFY2(waitUntil([&] { return focusWithin(expected); }, 5000), qPrintable(focusNow()));
 
         const QStringList before = fields();
         QCOMPARE(xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("12")}), 0);
-        if (owner == Owner::Field) {
-            QVERIFY2(waitUntil([&] { return edit(1)->text() == before[0] + QStringLiteral("12"); }, 5000),
-                     qPrintable(edit(1)->text()));
-            QCOMPARE(doc().Content().Text(), m_body);
-            QVERIFY(doc().Saved());
-            edit(1)->setText(before[0]);
-        } else {
-            QVERIFY2(waitUntil([&] { return doc().Content().Text() != m_body; }, 5000), qPrintable(focusNow()));
-            QVERIFY(doc().Content().Text().contains(QStringLiteral("12")));
-            QCOMPARE(fields(), before);
-            // The document as it was, for the next row.
-            QCOMPARE(xdo({QStringLiteral("key"), QStringLiteral("BackSpace"), QStringLiteral("BackSpace")}), 0);
-            QVERIFY(waitUntil([&] { return doc().Content().Text() == m_body; }, 5000));
-            m_form->wdfWordDoc()->setSaved(true);
-        }
+        typedWhereTheCaretShows(owner, before);
     }
 
     // The window manager activates the form and the user types at once, while
@@ -357,19 +359,7 @@ private slots:
         const QStringList before = fields();
         const QString user = QStringLiteral("xdotool windowactivate %1 && sleep 0.5 && xdotool type --delay 40 12").arg(m_form->winId());
         QCOMPARE(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), user}), 0);
-        if (owner == Owner::Field) {
-            QVERIFY2(waitUntil([&] { return edit(1)->text() == before[0] + QStringLiteral("12"); }, 5000),
-                     qPrintable(edit(1)->text()));
-            QCOMPARE(doc().Content().Text(), m_body);
-            edit(1)->setText(before[0]);
-        } else {
-            QVERIFY2(waitUntil([&] { return doc().Content().Text() != m_body; }, 5000), "the keys were lost");
-            QVERIFY(doc().Content().Text().contains(QStringLiteral("12")));
-            QCOMPARE(fields(), before);
-            QCOMPARE(xdo({QStringLiteral("key"), QStringLiteral("BackSpace"), QStringLiteral("BackSpace")}), 0);
-            QVERIFY(waitUntil([&] { return doc().Content().Text() == m_body; }, 5000));
-            m_form->wdfWordDoc()->setSaved(true);
-        }
+        typedWhereTheCaretShows(owner, before);
     }
 
     // The user clicks into the engine and at once into the amount; the engine,

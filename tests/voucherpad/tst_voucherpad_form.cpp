@@ -11,7 +11,6 @@
 #include "VoucherPadUnit.h"
 #include "XKeys.h"
 #include "engine/model/WordShapes.h"
-#include "platform/WindowFocus.h"
 
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -80,13 +79,7 @@ namespace {
 // false when the click did not put the keyboard there.
 bool typeIntoDocument(TqvWordFormEx2 &form, const QString &keys)
 {
-    const QPoint e = form.PanelLeft->mapToGlobal(form.PanelLeft->rect().center());
-    xdotool({QStringLiteral("mousemove"), QString::number(e.x()), QString::number(e.y()), QStringLiteral("click"),
-             QStringLiteral("1")});
-    const bool focused = waitUntil([&] {
-        const std::uint64_t f = platform::focusedWindow();
-        return f == form.wdfWordHandle() || platform::isDescendant(f, form.wdfWordHandle());
-    }, 5000);
+    const bool focused = clickInto(form.wdfWordHandle(), form.PanelLeft->mapToGlobal(form.PanelLeft->rect().center()));
     if (focused)
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), keys});
     return focused;
@@ -269,14 +262,10 @@ private slots:
         // After a click into the engine, a click back into the same field; each
         // click has moved the keyboard before the next step (the engine takes
         // the focus when it gets round to its click).
-        const auto focusIn = [](std::uint64_t w) {
-            const std::uint64_t f = platform::focusedWindow();
-            return f == w || platform::isDescendant(f, w);
-        };
         QCOMPARE(xdotool(overEngine + click), 0);
-        QVERIFY(waitUntil([&] { return focusIn(m_form->wdfWordHandle()); }, 5000));
+        QVERIFY(waitUntil([&] { return focusWithin(m_form->wdfWordHandle()); }, 5000));
         QCOMPARE(xdotool(at(edit(1)) + click), 0);
-        QVERIFY(waitUntil([&] { return focusIn(m_form->PanelRight->winId()) && edit(1)->hasFocus(); }, 5000));
+        QVERIFY(waitUntil([&] { return focusWithin(m_form->PanelRight->winId()) && edit(1)->hasFocus(); }, 5000));
         QCOMPARE(xdotool(QStringList{QStringLiteral("key"), QStringLiteral("End")} + overEngine + type
                          + QStringList{QStringLiteral("7")}),
                  0);
