@@ -133,6 +133,12 @@ void EngineProcess::spawn(bool headless)
     }
     m_profile = profile;
     writeOwner(m_profile);
+    // The engine's own temporary files (its lu*.tmp folder) go inside the
+    // profile: an engine that is killed never removes them itself, and the
+    // profile is removed however the engine ends.
+    const QString tempDir = m_profile + QStringLiteral("/tmp");
+    if (!QDir().mkpath(tempDir))
+        throw EngineError(QStringLiteral("ワードプロセッサの作業用フォルダ（%1）に書き込めません．").arg(profileRoot()));
     m_pipe = QStringLiteral("wordhost_%1_%2_%3").arg(getpid()).arg(seq).arg(QDateTime::currentMSecsSinceEpoch() % 1000000);
 
     // Everything the child needs is prepared before fork: after it only
@@ -144,10 +150,11 @@ void EngineProcess::spawn(bool headless)
     std::vector<QByteArray> envStore;
     for (char **e = environ; *e; ++e) {
         const QByteArray kv(*e);
-        if (kv.startsWith("SAL_USE_VCLPLUGIN=") || kv.startsWith("SESSION_MANAGER="))
+        if (kv.startsWith("SAL_USE_VCLPLUGIN=") || kv.startsWith("SESSION_MANAGER=") || kv.startsWith("TMPDIR="))
             continue;
         envStore.push_back(kv);
     }
+    envStore.push_back("TMPDIR=" + tempDir.toLocal8Bit());
     // The plain X11 plugin: its windows can be reparented into ours.
     envStore.push_back(headless ? "SAL_USE_VCLPLUGIN=svp" : "SAL_USE_VCLPLUGIN=gen");
     std::vector<char *> envp;

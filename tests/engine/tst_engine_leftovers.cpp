@@ -1,11 +1,14 @@
 // What a program killed outright leaves behind: its engine ends with it, and the
 // next program to start an engine removes its profile folder, while the folders
-// of programs still running stay.
+// of programs still running stay. An engine killed outright leaves none of its
+// own temporary files in the user's temporary folder.
 #include "engine/process/EngineProcess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
@@ -69,6 +72,35 @@ QString fakeFolder(const QString &name, const QByteArray &owner)
 class Leftovers : public QObject {
     Q_OBJECT
 private slots:
+    void aKilledEnginesTemporaryFilesGoWithItsProfile()
+    {
+        // A temporary folder of the test's own, seen by this program and the
+        // engines it starts.
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const QByteArray before = qgetenv("TMPDIR");
+        qputenv("TMPDIR", tmp.path().toLocal8Bit());
+        const auto restore = qScopeGuard([&] { qputenv("TMPDIR", before); });
+
+        EngineProcess engine;
+        engine.start(true);
+        const QString profile = engine.profileDir();
+        QVERIFY(profile.startsWith(tmp.path() + QLatin1Char('/')));
+        // The engine has made its temporary folder: inside its profile.
+        const auto own = [&] {
+            return QDir(profile + QStringLiteral("/tmp")).entryList({QStringLiteral("lu*")}, QDir::Dirs).size();
+        };
+        QVERIFY(waitFor([&] { return own() > 0; }, 60000));
+        engine.kill();
+        QVERIFY(!QDir(profile).exists());
+        // Nothing of the engine's in the user's temporary folder; our profile
+        // root, emptied, is all there is.
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QFileInfo(EngineProcess::profileRoot()).fileName()});
+        QCOMPARE(QDir(EngineProcess::profileRoot()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
+    }
+
     void aKilledProgramsFolderGoesAndALiveOnesStays()
     {
         Holder killed, running;
