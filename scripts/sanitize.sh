@@ -7,6 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 here=$PWD
+./scripts/setup.sh
 tests='^tst_(engine|wordhost|voucherpad)_'
 
 # The instrumented programs run several times slower than the normal build:
@@ -17,8 +18,13 @@ slowdown=4
 export QTEST_FUNCTION_TIMEOUT=$((300000 * slowdown))
 export WORDHOST_SLOWDOWN=$slowdown
 
+# ccache speeds up the repeated instrumented builds where it is installed; the
+# builds do not need it.
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+
 build() { # folder, flags
-    cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+    cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
         -DWORDHOST_TEST_TIMEOUT_SCALE=$slowdown -DCMAKE_CXX_FLAGS="$2 -fno-omit-frame-pointer" \
         -DCMAKE_EXE_LINKER_FLAGS="$2" -DCMAKE_SHARED_LINKER_FLAGS="$2" >/dev/null
     cmake --build "$1" -j"$(nproc)"
