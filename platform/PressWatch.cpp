@@ -25,8 +25,9 @@ struct PressWatch::Thread {
     std::atomic<bool> quit{false};
     std::thread t;
     std::atomic<unsigned long> *lastPress;
+    std::function<void(Arrival)> inputSeen;
 
-    explicit Thread(std::atomic<unsigned long> *last) : lastPress(last)
+    Thread(std::atomic<unsigned long> *last, std::function<void(Arrival)> seen) : lastPress(last), inputSeen(std::move(seen))
     {
         c = xcb_connect(nullptr, nullptr);
         if (xcb_connection_has_error(c) || !selectRawPresses()) {
@@ -66,7 +67,9 @@ struct PressWatch::Thread {
         struct {
             xcb_input_event_mask_t head;
             uint32_t bits;
-        } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS};
+        } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+               uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS)
+                   | (inputSeen ? uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS) : 0u)};
         xcb_generic_error_t *error = xcb_request_check(c, xcb_input_xi_select_events_checked(c, root, 1, &mask.head));
         free(error);
         return !error;
@@ -94,19 +97,43 @@ struct PressWatch::Thread {
         return false;
     }
 
+    // Whether the X focus is on `watched` or a window inside it, going up from
+    // the focus one level per query.
+    bool focusIn(xcb_window_t watched)
+    {
+        auto *f = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+        xcb_window_t cur = f ? f->focus : 0;
+        free(f);
+        while (cur && cur != root) {
+            if (cur == watched)
+                return true;
+            auto *t = xcb_query_tree_reply(c, xcb_query_tree(c, cur), nullptr);
+            cur = t ? t->parent : 0;
+            free(t);
+        }
+        return false;
+    }
+
     void run()
     {
         pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {wake, POLLIN, 0}};
         while (!quit) {
             while (xcb_generic_event_t *ev = xcb_poll_for_event(c)) {
+                const Arrival arrived = std::chrono::steady_clock::now();
                 auto *ge = reinterpret_cast<xcb_ge_generic_event_t *>(ev);
-                if ((ev->response_type & 0x7f) == XCB_GE_GENERIC && ge->extension == xinput
-                    && ge->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
+                const bool raw = (ev->response_type & 0x7f) == XCB_GE_GENERIC && ge->extension == xinput;
+                const WinId watched = area;
+                if (raw && watched && ge->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
                     const auto *press = reinterpret_cast<xcb_input_raw_button_press_event_t *>(ev);
-                    const WinId watched = area;
                     // Wheel turns are presses too, but move no caret.
-                    if (watched && press->detail >= 1 && press->detail <= 3 && pointerIn(xcb_window_t(watched)))
+                    if (press->detail >= 1 && press->detail <= 3 && pointerIn(xcb_window_t(watched))) {
                         lastPress->store(press->time);
+                        if (inputSeen)
+                            inputSeen(arrived);
+                    }
+                } else if (raw && watched && inputSeen && ge->event_type == XCB_INPUT_RAW_KEY_PRESS) {
+                    if (focusIn(xcb_window_t(watched)))
+                        inputSeen(arrived);
                 }
                 free(ev);
             }
@@ -120,14 +147,14 @@ struct PressWatch::Thread {
     }
 };
 
-PressWatch::PressWatch() = default;
+PressWatch::PressWatch(std::function<void(Arrival)> inputSeen) : m_inputSeen(std::move(inputSeen)) {}
 
 PressWatch::~PressWatch() = default;
 
 void PressWatch::watch(WinId area)
 {
     if (!m_thread)
-        m_thread = std::make_unique<Thread>(&m_lastPress);
+        m_thread = std::make_unique<Thread>(&m_lastPress, m_inputSeen);
     m_thread->area = area;
 }
 

@@ -33,9 +33,10 @@ KeyRouting::Owner KeyRouting::ownerFrom(unsigned long lastEngineClick, long long
     return static_cast<long long>(lastEngineClick) > formClaim ? Owner::Engine : Owner::Form;
 }
 
-KeyRouting::KeyRouting(QWidget *panel, QWidget *engineArea, std::function<WinId()> engineWindow)
+KeyRouting::KeyRouting(QWidget *panel, QWidget *engineArea, std::function<WinId()> engineWindow,
+                       std::function<void(std::chrono::steady_clock::time_point)> engineInput)
     : QObject(panel), m_panel(panel), m_engineArea(engineArea), m_engineWindow(std::move(engineWindow)),
-      m_pressWatch(std::make_unique<platform::PressWatch>())
+      m_engineInput(std::move(engineInput)), m_pressWatch(std::make_unique<platform::PressWatch>(m_engineInput))
 {
     m_panel->setAttribute(Qt::WA_NativeWindow);
     watch(m_panel);
@@ -116,8 +117,11 @@ KeyRouting::WinId KeyRouting::relayTarget()
     if (owner() != Owner::Engine)
         return 0;
     const WinId engine = m_engineWindow();
-    if (engine)
+    if (engine) {
         restore();
+        if (m_engineInput)
+            m_engineInput(std::chrono::steady_clock::now());
+    }
     return engine;
 }
 

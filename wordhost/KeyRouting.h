@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QPointer>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,8 +53,11 @@ public:
     static Owner ownerFrom(unsigned long lastEngineClick, long long formClaim);
 
     // engineArea: the panel the engine is docked in; engineWindow: the docked
-    // engine's window now, 0 when none is docked.
-    KeyRouting(QWidget *panel, QWidget *engineArea, std::function<WinId()> engineWindow);
+    // engine's window now, 0 when none is docked; engineInput: told, on any
+    // thread, of each key and click that reaches the engine, with the moment
+    // it came.
+    KeyRouting(QWidget *panel, QWidget *engineArea, std::function<WinId()> engineWindow,
+               std::function<void(std::chrono::steady_clock::time_point)> engineInput = {});
     ~KeyRouting() override;
 
     // The caret goes to the panel's fields (a field took it by code).
@@ -78,6 +82,7 @@ private:
     QWidget *m_panel;
     QWidget *m_engineArea;
     std::function<WinId()> m_engineWindow;
+    std::function<void(std::chrono::steady_clock::time_point)> m_engineInput;
     std::unique_ptr<platform::FocusWatch> m_focusWatch;
     std::unique_ptr<platform::KeyRelay> m_keyRelay;
     std::unique_ptr<platform::PressWatch> m_pressWatch;

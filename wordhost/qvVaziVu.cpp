@@ -127,7 +127,15 @@ void TqvWordFormEx::BuildControls()
     PanelRight->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     PanelRight->setFixedWidth(198);
     body->addWidget(PanelRight);
-    m_keyRouting = new KeyRouting(PanelRight, PanelLeft, [this] { return KeyRouting::WinId(FwdfWordHandle); });
+    m_keyRouting = new KeyRouting(PanelRight, PanelLeft, [this] { return KeyRouting::WinId(FwdfWordHandle); },
+                                  [hold = m_savedStateHold, self = QPointer<TqvWordFormEx>(this)](auto arrived) {
+                                      // Told on the watch's thread: the mark is made on the form's.
+                                      if (hold->userInput(arrived))
+                                          QMetaObject::invokeMethod(qApp, [self] {
+                                              if (self)
+                                                  self->MarkUserEdit();
+                                          }, Qt::QueuedConnection);
+                                  });
 
     btnPrint = MakeButton(QStringLiteral("印刷"), QStringLiteral("印刷"), QStringLiteral("document-print"));
     btnFileOpen = MakeButton(QStringLiteral("開く"), QStringLiteral("既存の文書を開く"), QStringLiteral("document-open"));

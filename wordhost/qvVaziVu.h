@@ -7,6 +7,7 @@
 #include "Graphics.h"
 #include "SpeedButton.h"
 #include "TextBoxQueue.h"
+#include "SavedStateHold.h"
 #include "engine/model/WordApplication.h"
 #include "engine/model/WordShapes.h"
 
@@ -487,6 +488,12 @@ private:
     QString m_lastSaveFolder; // of the last save or export that succeeded
 
     std::unique_ptr<TextBoxQueue> m_textBoxQueue;
+    // Shared with the worker's writes and the key and click watch, which may
+    // outlive the form by a moment.
+    std::shared_ptr<SavedStateHold> m_savedStateHold = std::make_shared<SavedStateHold>();
+    // Marks the document unsaved behind the queued writes when the user touched
+    // it just as a write ended.
+    void MarkUserEdit();
     // The worker's own handle on the open document (and so its own shapes and
     // texts), made for the document numbered m_workerDocFor.
     engine::Word::Document m_workerDoc;

@@ -216,6 +216,12 @@ bool TqvWordFormEx::wdfCheckNoFileSaved()
 {
     if (!FwdfFileOpened)
         return true;
+    // The user touched the document while a box write kept its saved state:
+    // it counts as changed from now on, also past a question answered No.
+    if (m_savedStateHold->takePending()) {
+        const auto gate = EnterDocument(SavedQueryBoundMs);
+        FwdfWordDoc->setSaved(false);
+    }
     // An engine that cannot say within the bound is hung: it is killed, and the
     // error reaches the caller (the close then goes on without a question).
     // With no box write waiting, the state the engine last reported is the

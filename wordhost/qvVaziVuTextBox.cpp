@@ -159,22 +159,42 @@ QString TqvWordFormEx::wdfGetTextBoxTextSP(const QString &Item)
 namespace {
 // A queued write leaves the document's saved state as it found it: field
 // changes alone never count as unsaved work, while a change the user made in
-// the document itself still does. Kept per write, so that a write that fails
-// cannot leave the document unable to count the user's changes.
+// the document itself still does, also one made during the write (the hold
+// marks it afterwards). Kept per write, so that a write that fails cannot
+// leave the document unable to count the user's changes.
 class SavedStateKept {
 public:
-    explicit SavedStateKept(const engine::Word::Document &doc) : m_doc(doc)
+    SavedStateKept(const engine::Word::Document &doc, std::shared_ptr<SavedStateHold> hold)
+        : m_doc(doc), m_hold(std::move(hold))
     {
-        if (!m_doc.isNull())
+        if (m_doc.isNull())
+            return;
+        // Counted from before the engine is asked: a key it takes meanwhile
+        // already falls inside.
+        m_hold->begin();
+        try {
             m_doc.KeepSavedState(true);
+        } catch (...) {
+            m_hold->end();
+            throw;
+        }
+        m_held = true;
     }
     ~SavedStateKept()
     {
+        if (!m_held)
+            return;
+        bool mark = false;
         try {
-            if (!m_doc.isNull())
-                m_doc.KeepSavedState(false);
+            m_doc.KeepSavedState(false);
+            mark = m_hold->end();
+            if (mark)
+                m_doc.setSaved(false);
         } catch (const std::exception &) {
-            // The engine went, and the document with it.
+            // The engine went, and the document with it; a hold still open
+            // would keep every later mark back.
+            if (!mark)
+                m_hold->end();
         }
     }
     SavedStateKept(const SavedStateKept &) = delete;
@@ -182,15 +202,31 @@ public:
 
 private:
     engine::Word::Document m_doc;
+    std::shared_ptr<SavedStateHold> m_hold;
+    bool m_held = false;
 };
 } // namespace
+
+void TqvWordFormEx::MarkUserEdit()
+{
+    if (!FwdfFileOpened)
+        return;
+    m_textBoxQueue->put(QStringLiteral("user edit"), [doc = WorkerDocument(), hold = m_savedStateHold]() mutable {
+        try {
+            if (!doc.isNull() && hold->takePending())
+                doc.setSaved(false);
+        } catch (const std::exception &) {
+            // The engine went with the document; its end is told on its own.
+        }
+    });
+}
 
 void TqvWordFormEx::wdfQueueTextBox(int Item, const QString &StrText)
 {
     if (!FwdfFileOpened)
         return;
-    m_textBoxQueue->put(QStringLiteral("box %1").arg(Item), [doc = WorkerDocument(), Item, StrText] {
-        const SavedStateKept kept(doc);
+    m_textBoxQueue->put(QStringLiteral("box %1").arg(Item), [doc = WorkerDocument(), hold = m_savedStateHold, Item, StrText] {
+        const SavedStateKept kept(doc, hold);
         Shape found;
         putPlain(true, doc, found, byIndex(Item), StrText);
     });
@@ -202,8 +238,9 @@ void TqvWordFormEx::wdfQueueTextBoxEx(int Item, int LineSpace, int FontSize, con
     if (!FwdfFileOpened)
         return;
     m_textBoxQueue->put(QStringLiteral("box %1").arg(Item),
-                        [doc = WorkerDocument(), Item, LineSpace, FontSize, FontName, Alignment, StrText] {
-                            const SavedStateKept kept(doc);
+                        [doc = WorkerDocument(), hold = m_savedStateHold, Item, LineSpace, FontSize, FontName,
+                         Alignment, StrText] {
+                            const SavedStateKept kept(doc, hold);
                             Shape found;
                             putFormatted(true, doc, found, byIndex(Item), LineSpace, FontSize, FontName, Alignment,
                                          StrText);

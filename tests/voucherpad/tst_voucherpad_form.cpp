@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
 using namespace voucherpad;
 
 using namespace testsupport;
@@ -599,6 +601,70 @@ private slots:
         QCOMPARE(m_answerer->seen.size(), seenBefore + 1);
         QCOMPARE(m_answerer->seen.last().text,
                  QStringLiteral("現在の文書は変更されています．変更を破棄してよろしいですか．　　"));
+    }
+
+    void anEditMadeWhileABoxWriteHoldsTheSavedStateStillCounts()
+    {
+        const QString copy = m_dir.filePath(QStringLiteral("書き込み中の編集.doc"));
+        QVERIFY(QFile::copy(binDir() + QLatin1Char('/') + Template, copy));
+        auto *other = new TqvWordFormEx2(m_launcher);
+        const auto freeOther = qScopeGuard([&] { delete other; });
+        other->setWdfFileFullPath(copy);
+        other->show();
+        QVERIFY(waitUntil([&] { return other->wdfGetTextBoxText(7) == QStringLiteral("03-1234-5678"); }, 90000));
+        QVERIFY(clickInto(other->wdfWordHandle(), other->PanelLeft->mapToGlobal(other->PanelLeft->rect().center())));
+        other->wdfFlushTextBoxes();
+        other->wdfWordDoc()->setSaved(true);
+        const QString body = other->wdfWordDoc()->document().Content().Text();
+
+        // The engine stops in the middle of field changes (made by code: the
+        // keyboard stays in the document), and the user types into the
+        // document meanwhile. Each write keeps the saved state while it runs.
+        const pid_t engine = other->wdfWordApp()->ProcessId();
+        ::kill(engine, SIGSTOP);
+        auto goOn = qScopeGuard([&] { ::kill(engine, SIGCONT); });
+        // Boxes of their own each: the queue keeps only the last write of a box.
+        other->Edit1->setText(QStringLiteral("31501"));
+        other->Edit2->setText(other->Edit2->text() + QStringLiteral("追"));
+        other->Edit3->setText(QStringLiteral("100-0002"));
+        other->Edit6->setText(other->Edit6->text() + QStringLiteral("追"));
+        other->Edit8->setText(QStringLiteral("03-1234-5679"));
+        QVERIFY(!other->wdfTextBoxesIdle());
+        QVERIFY(focusWithin(other->wdfWordHandle()));
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("zq")});
+        goOn.dismiss();
+        ::kill(engine, SIGCONT);
+        other->wdfFlushTextBoxes();
+        QVERIFY(waitUntil([&] { return other->wdfWordDoc()->document().Content().Text() != body; }, 10000));
+        QVERIFY(other->wdfWordDoc()->document().Content().Text().contains(QStringLiteral("zq")));
+        QVERIFY(other->wdfGetTextBoxText(6).contains(other->Edit6->text()));
+
+        // The close asks; the user keeps the form and saves the document.
+        const QString closeQuestion = QStringLiteral("現在の文書は変更されています．変更を破棄してよろしいですか．　　");
+        delete m_answerer;
+        m_answerer = nullptr;
+        const auto answerAsBefore = qScopeGuard([this] {
+            m_answerer = new ModalAnswerer([](int, const SeenDialog &) { return QStringLiteral("OK"); });
+        });
+        ModalAnswerer keep([&](int, const SeenDialog &d) {
+            return d.text == closeQuestion ? QStringLiteral("キャンセル") : QStringLiteral("OK");
+        });
+        other->close();
+        QVERIFY(waitUntil([&] { return !keep.seen.isEmpty(); }, 20000));
+        QCOMPARE(keep.seen.size(), 1);
+        QCOMPARE(keep.seen[0].text, closeQuestion);
+        QVERIFY(other->isVisible());
+        const QString saved = m_dir.filePath(QStringLiteral("書き込み中の編集.docx"));
+        QVERIFY(other->wdfWordFileSave(saved));
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), saved, QStringLiteral("word/document.xml")});
+        QVERIFY(unzip.waitForFinished(10000));
+        const QString content = QString::fromUtf8(unzip.readAllStandardOutput());
+        QVERIFY2(content.contains(QStringLiteral("zq")), qPrintable(content.right(2000)));
+        QVERIFY(content.contains(QStringLiteral("ソフト株式会社追")));
+        other->close();
+        QVERIFY(waitUntil([&] { return !other->isVisible(); }, 20000));
+        QCOMPARE(keep.seen.size(), 1);
     }
 
     // Last: the form goes.
