@@ -287,6 +287,13 @@ protected:
     QString PrinterNameOf(int PrinterNo) const;
     // wdfPrinterNo follows the engine's active printer.
     void SyncPrinterNo();
+    // Waits in an event loop, never asking the engine from the form's thread,
+    // until the engine's dialog has come up and closed again: false when it did
+    // not come up within appearsMs. The engine is asked every EnginePingMs, off
+    // this thread, whether it still answers, and is ended when it does not.
+    bool WaitForEngineDialog(int appearsMs);
+    static constexpr int EngineDialogAppearsMs = 5000;
+    static constexpr int EnginePingMs = 1000;
 
 public:
 

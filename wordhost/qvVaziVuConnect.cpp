@@ -20,6 +20,13 @@ void TqvWordFormEx::CloseConnection()
     wdfStopHook(false);
     AttachWordInput(false);
     m_connection->close();
+    // The engine's dialogs went with it: the form they kept disabled comes back.
+    if (WordDialogShown) {
+        WordDialogShown = false;
+        WordDialogWnd = 0;
+        m_focusBeforeEngineDialog = nullptr;
+        setEnabled(true);
+    }
     // A closing form opens nothing more: the program's spare may load the
     // document it keeps ready, which this form may have been holding.
     if (m_life.state() == TFormState::Closing)

@@ -118,11 +118,6 @@ void TqvWordFormEx::lifeCloseForm()
 {
     hide();
     CloseConnection();
-    if (WordDialogShown) {
-        WordDialogShown = false;
-        WordDialogWnd = 0;
-        setEnabled(true);
-    }
     IsOverwritable = false;
     FwdfFileFullPath.clear();
     FwdfDlgWordFocused = false;

@@ -9,10 +9,10 @@
 #include "engine/model/WordView.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QPrinterInfo>
 #include <QScopeGuard>
-#include <QThread>
 
 #include <optional>
 
@@ -103,7 +103,6 @@ void TqvWordFormEx::wdfWordPrintOut(int FirstPage, int LastPage, int ACopies, bo
 
 bool TqvWordFormEx::wdfWordShowPrintDialog()
 {
-    bool Result = false;
     if (!FwdfWordDoc || !FwdfWordDoc->isConnected())
         return false;
     {
@@ -111,44 +110,98 @@ bool TqvWordFormEx::wdfWordShowPrintDialog()
         const auto gate = EnterDocument();
         FwdfWordApp->FilePrintSetup(PrinterNameOf(FwdfPrinterNo), true);
     }
-    QCoreApplication::processEvents();
     IsShowWordPrintDialog = true;
     WordDialogShown = false;
+    bool Result = false;
+    // The engine the dialog belongs to: one that ended meanwhile has nothing
+    // left to read back.
+    const QPointer<engine::TWordApplication> shownBy = FwdfWordApp;
     {
         const auto done = qScopeGuard([this] {
             IsShowWordPrintDialog = false;
             RepaintWordWindow();
         });
-        // Each pass lets the dialog watch of the form notice the engine's dialog.
-        const auto pass = [] {
-            QThread::msleep(1);
-            QCoreApplication::processEvents();
-        };
-        if (FwdfWordVersionNo < 14) {
-            // The engine's own print shortcut, on its own window.
-            FwdfWordApp->Activate();
-            FwdfWordApp->RunCommand(QStringLiteral(".uno:Print"));
-            const QDeadlineTimer appears(5000);
-            while (!Result) {
-                if (WordDialogShown)
-                    Result = true;
-                else if (appears.hasExpired())
-                    break;
-                else
-                    pass();
+        try {
+            const auto gate = EnterDocument();
+            if (FwdfWordVersionNo < 14) {
+                // The engine's own print shortcut, on its own window.
+                FwdfWordApp->Activate();
+                FwdfWordApp->RunCommand(QStringLiteral(".uno:Print"));
+            } else {
+                FwdfWordApp->Dialogs().Item(engine::Word::wdDialogFilePrint).Open();
             }
-            while (Result && WordDialogShown)
-                pass();
-        } else {
-            try {
-                Result = FwdfWordApp->Dialogs().Item(engine::Word::wdDialogFilePrint).Show(0) != 0;
-            } catch (const std::exception &e) {
-                qCWarning(lcHost) << "the engine's print dialog failed:" << MessageOf(e);
-            }
+        } catch (const std::exception &e) {
+            if (FwdfWordVersionNo < 14)
+                throw;
+            qCWarning(lcHost) << "the engine's print dialog failed:" << MessageOf(e);
         }
+        Result = WaitForEngineDialog(EngineDialogAppearsMs);
     }
-    SyncPrinterNo();
+    if (shownBy && shownBy == FwdfWordApp && shownBy->IsAlive())
+        SyncPrinterNo();
     return Result;
+}
+
+bool TqvWordFormEx::WaitForEngineDialog(int appearsMs)
+{
+    // Counts as a use of the engine: an end meanwhile is told once the wait is
+    // over, not inside it.
+    m_life.enterUse();
+    const auto leave = qScopeGuard([this] {
+        if (m_life.leaveUse())
+            m_life.afterUse();
+    });
+    QPointer<engine::TWordApplication> app = FwdfWordApp;
+    if (!app || !app->IsAlive())
+        return false;
+    QEventLoop loop;
+    bool appeared = false;
+    const auto over = [&] {
+        appeared = appeared || WordDialogShown;
+        return !app || !app->IsAlive() || (appeared && !WordDialogShown);
+    };
+    const auto check = [&] {
+        if (over())
+            loop.quit();
+    };
+    connect(m_connection, &EngineConnection::dialogsChanged, &loop, check);
+    connect(m_connection, &EngineConnection::ended, &loop, &QEventLoop::quit);
+    QTimer appears;
+    appears.setSingleShot(true);
+    connect(&appears, &QTimer::timeout, &loop, [&] {
+        if (over() || !appeared)
+            loop.quit();
+    });
+    // The engine shows its dialog through its own event loop and answers calls
+    // meanwhile: one that stops answering is ended by the watchdog, on the
+    // worker's thread, and the wait ends with it.
+    auto asking = std::make_shared<bool>(false);
+    QTimer ping;
+    ping.setInterval(EnginePingMs);
+    connect(&ping, &QTimer::timeout, &loop, [this, app, asking] {
+        if (*asking || !app)
+            return;
+        *asking = true;
+        app->ArmWatchdog(EngineAnswerBoundMs);
+        m_textBoxQueue->put(QStringLiteral("engine answers while its dialog is up"),
+                            [check = app->ResponseCheck(), self = QPointer<TqvWordFormEx>(this), app, asking] {
+                                check();
+                                QMetaObject::invokeMethod(
+                                    self, [app, asking] {
+                                        if (app)
+                                            app->DisarmWatchdog();
+                                        *asking = false;
+                                    },
+                                    Qt::QueuedConnection);
+                            });
+    });
+    appears.start(appearsMs);
+    ping.start();
+    if (!over())
+        loop.exec();
+    if (*asking && app)
+        app->DisarmWatchdog();
+    return appeared;
 }
 
 } // namespace wordhost

@@ -261,7 +261,7 @@ void Word::PrintCopy::DeletePrimaryHeader()
 
 // ---- the engine's own print dialog
 
-int Word::Dialog::Show(int)
+void Word::Dialog::Open()
 {
     if (id != wdDialogFilePrint)
         throw EngineError(QStringLiteral("このダイアログは表示できません．"));
@@ -276,6 +276,12 @@ int Word::Dialog::Show(int)
         frame::DispatchHelper::create(session->context())
             ->executeDispatch(provider, ".uno:Print", "", 0, seq<beans::PropertyValue>({prop("SynchronMode", Any(false))}));
     });
+}
+
+int Word::Dialog::Show(int)
+{
+    Open();
+    auto session = liveOrThrow(d->session);
     const auto shown = [&] { return guarded([&] { return anyDialogShown(session->context()); }); };
     QDeadlineTimer appears(5000);
     while (!shown()) {

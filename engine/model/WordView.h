@@ -76,6 +76,10 @@ public:
     // up within a few seconds. Which button closed it is not reported by the
     // engine. Other dialogs are never shown: EngineError.
     int Show(int TimeOut = 0);
+    // Opens the print dialog and returns at once; the application's
+    // DialogsChanged tells when it is up and when it has closed. For a caller
+    // that waits in its own event loop, never asking the engine from its thread.
+    void Open();
 
 private:
     friend struct ::engine::uno::Access;

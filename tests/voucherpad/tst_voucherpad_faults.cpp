@@ -29,7 +29,7 @@ namespace {
 const QString Template = QStringLiteral("帳票入力の例.doc");
 const QString MsgEndedReopen = QStringLiteral("ワードプロセッサが終了しました．文書を開き直しますか．　　");
 
-enum Moment { Queued, OpenLastSteps, Save, Print, Close };
+enum Moment { Queued, OpenLastSteps, Save, Print, EngineDialog, Close };
 
 // The longest time the form's thread went without running its timers: how long
 // a repaint asked for would have waited.
@@ -113,7 +113,7 @@ private slots:
         const QList<std::pair<int, const char *>> signals_{{SIGSTOP, "stopped"}, {SIGKILL, "killed"}};
         const QList<std::pair<Moment, const char *>> moments{
             {Queued, "while box writes wait"}, {OpenLastSteps, "in an open's last steps"}, {Save, "during a save"},
-            {Print, "during a print"}, {Close, "at close"}};
+            {Print, "during a print"}, {EngineDialog, "while its own print dialog is up"}, {Close, "at close"}};
         for (const auto &[sig, how] : signals_)
             for (const auto &[moment, when] : moments)
                 QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(how), QLatin1String(when))))
@@ -223,6 +223,27 @@ private slots:
             form->setWdfPrinterNo(int(form->PrinterNames().indexOf(cupsjobs::FirstQueue)));
             clickWithoutWaiting(form->btnPrint);
             QVERIFY(waitUntil([&] { return printed->done; }, 20000));
+            break;
+        }
+        case EngineDialog: {
+            answerQuestions();
+            // The program opens the engine's own print dialog; the call returns
+            // once the dialog is gone. The fault comes while it is up.
+            QTimer onDialog;
+            connect(&onDialog, &QTimer::timeout, this, [&] {
+                if (!wordhost::WordDialogShown || !wordhost::WordDialogWnd)
+                    return;
+                onDialog.stop();
+                action.start();
+                hit();
+            });
+            onDialog.start(20);
+            try {
+                form->wdfWordShowPrintDialog();
+            } catch (const std::exception &e) {
+                QFAIL(e.what());
+            }
+            QVERIFY2(action.isValid(), "the engine's print dialog never came up");
             break;
         }
         case Close: {
