@@ -1,4 +1,5 @@
 #include "EngineProcesses.h"
+#include "ModalAnswerer.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -94,8 +95,18 @@ bool processAlive(pid_t pid)
 
 bool waitUntil(const std::function<bool()> &pred, int ms)
 {
+    // Each unexpected window ends one wait at once: the one that was waiting
+    // on what it kept back.
+    static qsizetype reported = 0;
+    watchUnexpectedModals();
     QDeadlineTimer deadline(ms);
     while (!pred()) {
+        const QStringList unexpected = unexpectedModals();
+        if (unexpected.size() > reported) {
+            reported = unexpected.size();
+            qWarning("the wait gives up: %s", qPrintable(unexpected.last()));
+            return false;
+        }
         if (deadline.hasExpired())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -4,14 +4,83 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QLineEdit>
 #include <QTest>
+
+namespace {
+int g_answerers = 0;
+QStringList g_unexpected;
+
+void reportUnexpected(const QString &what)
+{
+    qWarning("%s", qPrintable(what));
+    g_unexpected << what;
+}
+
+// Declines a message box nobody answers once it has stood for a while: a test
+// that answers boxes by hand gets its moment first.
+class UnexpectedBoxes : public QObject {
+public:
+    UnexpectedBoxes()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
+        m_timer.start(100);
+    }
+
+private:
+    void poll()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (g_answerers > 0 || !box || !box->isVisible()) {
+            m_box = nullptr;
+            return;
+        }
+        if (box != m_box) {
+            m_box = box;
+            m_since.start();
+            return;
+        }
+        if (m_since.elapsed() < 1000)
+            return;
+        m_box = nullptr;
+        reportUnexpected(QStringLiteral("a message nobody expected came up and was declined: [%1] %2")
+                             .arg(box->windowTitle(), box->text()));
+        QTest::keyClick(box, Qt::Key_Escape);
+    }
+
+    QTimer m_timer;
+    QPointer<QMessageBox> m_box;
+    QElapsedTimer m_since;
+};
+} // namespace
+
+namespace testsupport {
+QStringList unexpectedModals()
+{
+    return g_unexpected;
+}
+
+void watchUnexpectedModals()
+{
+    static UnexpectedBoxes *watch = nullptr;
+    if (!watch && qobject_cast<QApplication *>(QCoreApplication::instance()))
+        watch = new UnexpectedBoxes;
+}
+} // namespace testsupport
 
 ModalAnswerer::ModalAnswerer(Decide decide)
     : decide(std::move(decide))
 {
+    ++g_answerers;
     connect(&timer, &QTimer::timeout, this, &ModalAnswerer::poll);
     timer.start(20);
+}
+
+ModalAnswerer::~ModalAnswerer()
+{
+    --g_answerers;
 }
 
 void ModalAnswerer::poll()
@@ -42,6 +111,8 @@ void ModalAnswerer::poll()
     auto *box = qobject_cast<QMessageBox *>(modal);
     if (!box) {
         ++strangers;
+        reportUnexpected(QStringLiteral("a modal window nobody expected came up and was closed: %1 [%2]")
+                             .arg(QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle()));
         modal->close();
         return;
     }

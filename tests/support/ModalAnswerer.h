@@ -40,6 +40,9 @@ public:
     using Decide = std::function<QString(int index, const SeenDialog &dialog)>;
 
     explicit ModalAnswerer(Decide decide);
+    ~ModalAnswerer() override;
+    ModalAnswerer(const ModalAnswerer &) = delete;
+    ModalAnswerer &operator=(const ModalAnswerer &) = delete;
 
     QList<SeenDialog> seen;
     // File dialogs are answered by typing what this returns into the name field
@@ -49,7 +52,8 @@ public:
     // keys in the dialog's type list.
     std::function<QString(const SeenFileDialog &dialog)> fileType;
     QList<SeenFileDialog> seenFileDialogs;
-    // Modal windows that were no message box; they are closed unanswered.
+    // Modal windows that were no message box; they are closed unanswered and
+    // reported as unexpected (unexpectedModals).
     int strangers = 0;
 
 private:
@@ -61,3 +65,14 @@ private:
     Decide decide;
     QTimer timer;
 };
+
+namespace testsupport {
+// A message box that comes up while no ModalAnswerer lives (an engine's end the
+// test did not plan for, and the form's reopen question), or a modal window a
+// ModalAnswerer did not expect, is declined (Escape) and reported here, and
+// waitUntil gives up at once on it, so that the test fails with the reason
+// instead of waiting on the box until its time limit. The watch starts with the
+// first waitUntil of a widget program.
+QStringList unexpectedModals();
+void watchUnexpectedModals();
+} // namespace testsupport
