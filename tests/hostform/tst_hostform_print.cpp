@@ -18,7 +18,10 @@
 #include <QSpinBox>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTimer>
+
+#include <csignal>
 
 using namespace testsupport;
 using namespace cupsjobs;
@@ -71,14 +74,42 @@ void showOptions(QPrintDialog *d)
         }
 }
 
+// The print has returned: every job it sent is in CUPS. The jobs up to one of
+// the test's own, sent afterwards, are all it sent.
 QList<int> completedJobsAfter(int before, int count)
 {
-    QList<int> jobs;
-    waitUntil([&] { return (jobs = jobsAfter(before)).size() >= count; }, 20000);
-    for (int id : jobs)
-        waitCompleted(id, 20000);
-    return jobs;
+    waitUntil([&] { return jobsAfter(before).size() >= count; }, 20000);
+    return jobsBeforeSentinel(before);
 }
+
+// Ends the engine when one of its dialogs has been up for ms: the form's wait
+// for a dialog that does not close then ends at once, and the test fails with
+// the reason instead of at its time limit.
+class EngineDialogBound : public QObject {
+public:
+    EngineDialogBound(TestForm &form, int ms)
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this, &form, ms] {
+            if (!WordDialogShown) {
+                m_since.invalidate();
+                return;
+            }
+            if (!m_since.isValid())
+                m_since.start();
+            if (m_since.elapsed() < ms || !form.wdfWordApp())
+                return;
+            expired = true;
+            m_timer.stop();
+            ::kill(form.wdfWordApp()->ProcessId(), SIGKILL);
+        });
+        m_timer.start(50);
+    }
+    bool expired = false;
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+};
 
 } // namespace
 
@@ -240,8 +271,9 @@ private slots:
             QVERIFY2(message.startsWith(QStringLiteral("印刷するプリンタ")) && message.endsWith(QStringLiteral("．　　")),
                      qPrintable(message));
             try {
+                const EngineDialogBound never(f, 0);
                 f.wdfWordShowPrintDialog();
-                QFAIL("the engine's dialog came up for a printer outside the list");
+                QFAIL("the engine's dialog was asked for a printer outside the list");
             } catch (const engine::EngineError &) {
             }
             QVERIFY(f.updatesEnabled());
@@ -363,7 +395,9 @@ private slots:
             pressKeys({QStringLiteral("Escape")});
         });
         user.start(100);
+        const EngineDialogBound bound(f, 20000);
         QVERIFY(f.wdfWordShowPrintDialog());
+        QVERIFY2(!bound.expired, "the engine's dialog did not close on the user's Escape");
         QVERIFY(sawDisabled && sawFlag && sawKeysOff);
         QVERIFY(!f.IsShowWordPrintDialog);
         // The engine reports the closed dialog on its own time, after the call.

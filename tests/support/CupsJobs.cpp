@@ -101,6 +101,32 @@ bool waitCompleted(int id, int ms)
     return true;
 }
 
+QList<int> jobsBeforeSentinel(int before, const QString &queue)
+{
+    QProcess lp;
+    lp.start(QStringLiteral("lp"), {QStringLiteral("-d"), queue, QStringLiteral("-t"), QStringLiteral("sentinel")});
+    if (!lp.waitForStarted(5000))
+        return {};
+    lp.write("sentinel\n");
+    lp.closeWriteChannel();
+    if (!lp.waitForFinished(20000))
+        lp.kill();
+    // "request id is PDF-123 (0 file(s))"
+    static const QRegularExpression id(QStringLiteral("request id is \\S+-(\\d+)"));
+    const auto m = id.match(QString::fromUtf8(lp.readAllStandardOutput()));
+    if (!m.hasMatch())
+        return {};
+    const int sentinel = m.captured(1).toInt();
+    QList<int> jobs;
+    for (int job : jobsAfter(before))
+        if (job < sentinel)
+            jobs << job;
+    for (int job : jobs)
+        waitCompleted(job, 20000);
+    waitCompleted(sentinel, 20000);
+    return jobs;
+}
+
 QString documentText(int id)
 {
     return run(QStringLiteral("pdftotext"), {QStringLiteral("-q"), documentFile(id), QStringLiteral("-")});

@@ -32,6 +32,11 @@ QList<int> jobsAfter(int after);
 Job job(int id);
 // Waits for the job to reach the completed state.
 bool waitCompleted(int id, int ms);
+// The jobs after `before` that reached CUPS ahead of a job of the test's own,
+// sent now to `queue`, each completed, oldest first: called once the print
+// under test has returned, it counts a job too many however late that job
+// comes behind the first. Empty when the test's own job cannot be sent.
+QList<int> jobsBeforeSentinel(int before, const QString &queue = FirstQueue);
 // The text and page count of the document the job carried.
 QString documentText(int id);
 int documentPages(int id);

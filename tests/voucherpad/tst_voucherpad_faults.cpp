@@ -124,8 +124,10 @@ private slots:
     {
         QFETCH(int, signal);
         QFETCH(int, moment);
-        if (moment == Print && !cupsjobs::queuesReady())
-            QSKIP("the print queues are missing: source scripts/printing.sh");
+        if (moment == Print && cupsjobs::printingSkipped())
+            QSKIP("WORDHOST_SKIP_PRINTING=1: printing is not tested");
+        if (moment == Print)
+            QVERIFY2(cupsjobs::queuesReady(), "the print queues PDF and PDF2 are missing: scripts/printing.sh sets them up");
         // A stuck engine is ended when it has not answered within this bound;
         // a dead one at once. The rest is the time the form needs to notice.
         const int bound = TqvWordFormEx::EngineAnswerBoundMs + 4000;
@@ -151,6 +153,8 @@ private slots:
             });
         };
         QElapsedTimer action;
+        const QString saveTarget = m_dir.filePath(QStringLiteral("saved-%1.doc").arg(signal));
+        const int jobsBefore = moment == Print ? cupsjobs::lastJobId() : 0;
 
         // The open's last steps: the moment the document counts as open (its
         // commands come on), before the docking runs the event loop.
@@ -205,7 +209,7 @@ private slots:
             answerer->fileDialog = [&](const SeenFileDialog &) {
                 action.start();
                 hit();
-                return m_dir.filePath(QStringLiteral("saved-%1.doc").arg(signal));
+                return saveTarget;
             };
             clickWithoutWaiting(form->btnFileSave);
             break;
@@ -287,6 +291,18 @@ private slots:
             QCOMPARE(answerer->seen.size(), 1);
         }
         QVERIFY2(longestGap <= 1000 * slowdown(), qPrintable(QString::number(longestGap)));
+        if (moment == Save) {
+            // The engine went before it wrote: no file, whole or half, and no
+            // temporary one beside it.
+            QVERIFY(!QFile::exists(saveTarget));
+            QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("saved-%1*").arg(signal)}, QDir::AllEntries | QDir::Hidden),
+                     QStringList());
+        }
+        if (moment == Print) {
+            // The print went with the engine's document: nothing reached the
+            // queue, neither then nor from the document opened again.
+            QCOMPARE(cupsjobs::jobsBeforeSentinel(jobsBefore), QList<int>());
+        }
         if (!closes)
             QVERIFY(form->close());
         form.reset();

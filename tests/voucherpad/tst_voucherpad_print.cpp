@@ -1,6 +1,7 @@
 // Printing the filled transfer form on a real queue: with the check box the
 // drawing of the blank form comes out with the values, without it the values
-// only, for pre-printed forms. The document stays exactly as it was.
+// only, for pre-printed forms. A value typed just before the print is in it,
+// and the document stays exactly as it was.
 #include "CupsJobs.h"
 #include "EngineProcesses.h"
 #include "ModalAnswerer.h"
@@ -36,32 +37,51 @@ private slots:
         form.show();
         QVERIFY(waitUntil([&] { return !form.Edit8->text().isEmpty() && form.wdfGetTextBoxText(4) == form.Edit2->text(); }, 90000));
         form.setWdfPrinterNo(int(form.PrinterNames().indexOf(FirstQueue)));
-        const QString subscriber = form.Edit2->text();
         const auto doc = form.wdfWordDoc()->document();
-        const QStringList undo = doc.UndoActionTitles();
         QVERIFY(doc.Saved());
 
+        // One print through the button, its dialog confirmed: the text of the
+        // one job it sent, its blanks removed (the drawing's captions are
+        // letter-spaced), or why there is none.
+        const auto printed = [&]() -> QString {
+            const int before = lastJobId();
+            PrintDialogAnswerer answer([](QPrintDialog *d) { PrintDialogAnswerer::pressPrint(d); });
+            if (!clickOn(form.btnPrint)
+                || !waitUntil([&] { return answer.done && !jobsAfter(before).isEmpty(); }, 30000)
+                || !waitUntil([&] { return !QApplication::activeModalWidget(); }, 30000))
+                return QStringLiteral("<no job>");
+            const QList<int> jobs = jobsBeforeSentinel(before);
+            if (jobs.size() != 1)
+                return QStringLiteral("<%1 jobs>").arg(jobs.size());
+            if (answer.preset.printer != FirstQueue || job(jobs[0]).queue != FirstQueue || documentPages(jobs[0]) != 1)
+                return QStringLiteral("<not one page on %1>").arg(FirstQueue);
+            return documentText(jobs[0]).remove(QRegularExpression(QStringLiteral("\\s")));
+        };
         // Plain paper after the pre-printed form: the header must be whole again.
         for (const bool drawing : {false, true}) {
             if (form.CheckBox1->isChecked() != drawing)
                 QVERIFY(clickOn(form.CheckBox1));
             QCOMPARE(form.CheckBox1->isChecked(), drawing);
-            const int before = lastJobId();
-            PrintDialogAnswerer answer([](QPrintDialog *d) { PrintDialogAnswerer::pressPrint(d); });
-            QVERIFY(clickOn(form.btnPrint));
-            QList<int> jobs;
-            QVERIFY(waitUntil([&] { return !(jobs = jobsAfter(before)).isEmpty(); }, 30000));
-            QVERIFY(waitCompleted(jobs[0], 30000));
-            QCOMPARE(jobs.size(), 1);
-            QCOMPARE(answer.preset.printer, FirstQueue);
-            QCOMPARE(job(jobs[0]).queue, FirstQueue);
-            QCOMPARE(documentPages(jobs[0]), 1);
-            // The drawing's captions are letter-spaced: the text comes out with blanks.
-            const QString text = documentText(jobs[0]).remove(QRegularExpression(QStringLiteral("\\s")));
-            QVERIFY2(text.contains(QString(subscriber).remove(QLatin1Char(' '))), qPrintable(text));
+            // The subscriber typed as a user does, and the print at once: its
+            // box writes may still be waiting when the print starts.
+            const QString subscriber = drawing ? QStringLiteral("AobaPrintTwo") : QStringLiteral("AobaPrintOne");
+            QVERIFY(clickOn(form.Edit2));
+            QVERIFY(pressKeysHere({QStringLiteral("ctrl+a")}));
+            typeText(subscriber, 10);
+            QVERIFY(waitUntil([&] { return form.Edit2->text() == subscriber; }, 5000));
+            const QString text = printed();
+            QVERIFY2(text.contains(subscriber), qPrintable(text));
             QVERIFY2(text.contains(QStringLiteral("払込取扱票")) == drawing, qPrintable(text));
             QVERIFY2(text.contains(QStringLiteral("振替払込請求書兼受領証")) == drawing, qPrintable(text));
             QCOMPARE(form.wdfHeaderFooterPrint(), drawing);
+
+            // With the writes done, a print leaves the document as it was.
+            form.wdfFlushTextBoxes();
+            const QStringList undo = doc.UndoActionTitles();
+            QVERIFY(doc.Saved());
+            const QString again = printed();
+            QVERIFY2(again.contains(subscriber), qPrintable(again));
+            QVERIFY2(again.contains(QStringLiteral("払込取扱票")) == drawing, qPrintable(again));
             QVERIFY(doc.Saved());
             QCOMPARE(doc.UndoActionTitles(), undo);
         }
