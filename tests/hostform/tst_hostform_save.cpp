@@ -85,12 +85,15 @@ QStringList filesIn(const QString &dir)
     return files;
 }
 
-// Types into the docked engine window with real key events.
+// Types into the docked engine window with real key events; returns once the
+// whole text is in the document (the first key alone makes it modified).
 void typeIntoEngine(TestForm &f, const QString &text)
 {
     QVERIFY(clickInto(f.wdfWordHandle(), f.PanelLeft->mapToGlobal(f.PanelLeft->rect().center())));
     typeText(text);
-    QVERIFY(waitUntil([&] { return !f.wdfWordDoc()->Saved(); }, 5000));
+    QVERIFY2(waitUntil([&] { return f.wdfWordDoc()->document().Content().Text().contains(text); }, 10000),
+             qPrintable(f.wdfWordDoc()->document().Content().Text().left(200)));
+    QVERIFY(!f.wdfWordDoc()->Saved());
 }
 
 void key(const QString &combo)

@@ -45,7 +45,9 @@ QList<XEventLog::Entry> XEventLog::drain()
             else if (ev.type == UnmapNotify)
                 m_entries.append({Entry::Unmap, ev.xunmap.window, ev.xunmap.event});
             else if (ev.type == FocusIn)
-                m_entries.append({Entry::Focus, ev.xfocus.window, 0});
+                m_entries.append({Entry::Focus, ev.xfocus.window, 0,
+                                  ev.xfocus.detail != NotifyVirtual && ev.xfocus.detail != NotifyNonlinearVirtual
+                                      && ev.xfocus.detail != NotifyPointer});
         }
     }
     return m_entries;

@@ -14,6 +14,9 @@ public:
         enum Kind { Reparent, Destroy, Focus, Unmap } kind;
         std::uint64_t window;
         std::uint64_t parent; // the new parent for Reparent, the old one for Destroy, the watched one for Unmap, 0 for Focus
+        // For Focus: whether the focus came to the watched window itself, not
+        // to a window below it.
+        bool onWatched = false;
     };
     XEventLog();
     ~XEventLog();

@@ -41,6 +41,25 @@ enum class Reach {
 enum class Pointer { OverDocument, OverPanel, Outside };
 enum class Owner { Field, Engine };
 
+// Whether a press reached one of the widgets (also a disabled one) since it
+// was made: the click of a row reached the form.
+class PressSeen : public QObject {
+public:
+    explicit PressSeen(QWidget *w) : m_widget(w) { qApp->installEventFilter(this); }
+    ~PressSeen() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        // A press soon after the last one on the same place comes as a double click.
+        if (o == m_widget && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick))
+            seen = true;
+        return false;
+    }
+    bool seen = false;
+
+private:
+    QWidget *m_widget;
+};
+
 // Runs xdotool and tells whether it succeeded.
 int xdo(const QStringList &args) { return QProcess::execute(QStringLiteral("xdotool"), args); }
 
@@ -64,6 +83,7 @@ class KeysFollowTheCaret : public QObject {
     QString m_body;
     bool m_engineEnded = false;
     std::unique_ptr<ModalAnswerer> m_declineAll;
+    std::unique_ptr<XEventLog> m_focusLog;
 
     QLineEdit *edit(int n) const { return m_form->findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(n)); }
     engine::Word::Document doc() const
@@ -167,14 +187,31 @@ class KeysFollowTheCaret : public QObject {
                && waitUntil([&] { return focusWithin(m_form->wdfWordHandle()); }, 5000);
     }
 
+    // The window manager acted: it put the X focus on the form's own window
+    // (from where the form moves it on), as the log of the server's focus
+    // events since the watch began shows.
+    bool wmFocusedTheForm()
+    {
+        const bool focused = waitUntil([&] {
+            for (const auto &e : m_focusLog->drain())
+                if (e.kind == XEventLog::Entry::Focus && e.window == m_form->winId() && e.onWatched)
+                    return true;
+            return false;
+        }, 5000);
+        if (!focused)
+            qWarning("the window manager never put the focus on the form's window");
+        return focused;
+    }
+
     bool reach(Reach how)
     {
         const QRect frame = m_form->frameGeometry();
         switch (how) {
         case Reach::TitleBar:
-            return clickAt(QPoint(frame.center().x(), (frame.top() + m_form->geometry().top()) / 2));
+            return clickAt(QPoint(frame.center().x(), (frame.top() + m_form->geometry().top()) / 2))
+                   && wmFocusedTheForm();
         case Reach::WmRequest:
-            return xdo({QStringLiteral("windowactivate"), QString::number(m_form->winId())}) == 0;
+            return xdo({QStringLiteral("windowactivate"), QString::number(m_form->winId())}) == 0 && wmFocusedTheForm();
         case Reach::OtherProgram:
             return activate(m_otherWindow) && activate(m_form->winId());
         case Reach::AltTab:
@@ -184,8 +221,11 @@ class KeysFollowTheCaret : public QObject {
                    && waitUntil([&] { return activeIs(m_otherWindow); }, 5000)
                    && xdo({QStringLiteral("key"), QStringLiteral("alt+Tab")}) == 0
                    && waitUntil([&] { return activeIs(m_form->winId()); }, 5000);
-        case Reach::EmptyPanel:
-            return clickAt(emptyPanelPoint());
+        case Reach::EmptyPanel: {
+            const QPoint at = emptyPanelPoint();
+            PressSeen press(m_form->PanelRight);
+            return clickAt(at) && waitUntil([&] { return press.seen; }, 5000);
+        }
         case Reach::DisabledButton: {
             wordhost::TSpeedButton *disabled = nullptr;
             for (auto *b : m_form->findChildren<wordhost::TSpeedButton *>())
@@ -196,7 +236,9 @@ class KeysFollowTheCaret : public QObject {
                 disabled = m_form->btnOverWrite;
                 m_form->wdfSetBtnEnabled(disabled, false);
             }
-            return disabled->isVisible() && clickAt(centreOf(disabled));
+            PressSeen press(disabled);
+            return disabled->isVisible() && !disabled->isEnabled() && clickAt(centreOf(disabled))
+                   && waitUntil([&] { return press.seen; }, 5000);
         }
         case Reach::OpenDialog:
             return closeOwnDialog([&] { clickAt(centreOf(m_form->btnFileOpen)); });
@@ -326,6 +368,9 @@ private slots:
         QFETCH(Pointer, pointer);
         QFETCH(Owner, owner);
         QVERIFY(takeCaret(owner));
+        // From here on: where the server puts the focus.
+        m_focusLog = std::make_unique<XEventLog>();
+        m_focusLog->watchFocus(m_form->winId());
         QVERIFY(reach(how));
         const QPoint rest = pointFor(pointer);
         QVERIFY(!rest.isNull());
