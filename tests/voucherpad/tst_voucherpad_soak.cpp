@@ -1,20 +1,27 @@
 // A long stretch of typing into the transfer form while its engine stops and
 // goes on again at random moments: in the end the document holds every field's
 // final value, and typing never waited on the engine. The run is seeded
-// (WORDHOST_SOAK_SEED) and its length is WORDHOST_SOAK_EDITS keys.
+// (WORDHOST_SOAK_SEED) and its length is WORDHOST_SOAK_EDITS keys. And many
+// forms opened and closed from one launcher leave nothing behind.
 #include "EngineProcesses.h"
 #include "ModalAnswerer.h"
 #include "Slowdown.h"
 #include "XKeys.h"
 #include "TransferBoxes.h"
+#include "Unit1.h"
+#include "engine/model/WordApplication.h"
 #include "VoucherPadUnit.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QtTest>
 
 #include <csignal>
+#include <unistd.h>
 
 using namespace testsupport;
 using voucherpad::TqvWordFormEx2;
@@ -62,6 +69,31 @@ void clickWithoutWaiting(QWidget *w)
     clickAtScreen(w->mapToGlobal(w->rect().center()));
 }
 
+// This program's resident memory (kB), open files and threads.
+struct Footprint {
+    qint64 residentKb = 0, files = 0, threads = 0;
+};
+Footprint footprint()
+{
+    Footprint f;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                f.residentKb = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+            else if (line.startsWith("Threads:"))
+                f.threads = line.mid(8).trimmed().toLongLong();
+        }
+    f.files = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size();
+    return f;
+}
+
+// Whether `now` lies within 10 % of `then`.
+bool near(qint64 now, qint64 then)
+{
+    return now * 10 <= then * 11 && now * 10 >= then * 9;
+}
+
 int envInt(const char *name, int fallback)
 {
     bool ok = false;
@@ -76,6 +108,83 @@ class TransferFormSoak : public QObject {
 
 private slots:
     void cleanup() { QVERIFY(waitUntil([] { return enginePids().isEmpty(); }, 15000)); }
+
+    void manyFormsFromOneLauncherLeaveNothingBehind()
+    {
+        // The program's temporary folder, seen by it and by its engines.
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const QByteArray tmpBefore = qgetenv("TMPDIR");
+        qputenv("TMPDIR", tmp.path().toLocal8Bit());
+        const auto restoreTmp = qScopeGuard([&] { qputenv("TMPDIR", tmpBefore); });
+        const int rounds = envInt("WORDHOST_SOAK_ROUNDS", 40);
+
+        auto *launcher = new voucherpad::TForm1;
+        const auto freeLauncher = qScopeGuard([&] {
+            delete launcher;
+            engine::TWordApplication::DiscardSpareEngine();
+        });
+        launcher->show();
+        QVERIFY(QTest::qWaitForWindowExposed(launcher));
+        // No answerer: the form itself is the modal window here. A question
+        // would be unexpected, declined and reported.
+        const qsizetype unexpectedBefore = unexpectedModals().size();
+        Footprint early;
+        // Compared alike: the closed forms' engines gone, the next spare ready.
+        const auto quiet = [] {
+            return waitUntil([] { return enginePids(0, true).size() == 1 && engine::TWordApplication::SpareEngineReady(); },
+                             60000);
+        };
+        for (int round = 1; round <= rounds; ++round) {
+            // The button's form runs its own event loop: the user's steps are
+            // taken from inside it.
+            bool typed = false, closing = false;
+            QTimer user;
+            connect(&user, &QTimer::timeout, this, [&] {
+                TqvWordFormEx2 *form = voucherpad::qvWordFormEx2;
+                if (!form || closing || !form->isVisible() || !form->btnClose->isEnabled())
+                    return;
+                if (!typed) {
+                    if (form->wdfGetTextBoxText(4) != form->Edit2->text())
+                        return;
+                    typed = true;
+                    clickWithoutWaiting(form->Edit1);
+                    return;
+                }
+                if (form->Edit1->text().endsWith(QString::number(round % 10))) {
+                    if (!form->wdfTextBoxesIdle())
+                        return;
+                    closing = true;
+                    clickWithoutWaiting(form->btnClose);
+                } else if (form->Edit1->hasFocus()) {
+                    tapKey(QStringLiteral("End"));
+                    tapKey(QString::number(round % 10));
+                }
+            });
+            user.start(50);
+            clickWithoutWaiting(launcher->Button1);
+            QVERIFY2(waitUntil([&] { return closing && !voucherpad::qvWordFormEx2; }, 120000),
+                     qPrintable(QStringLiteral("round %1: typed %2").arg(round).arg(typed)));
+            QCOMPARE(unexpectedModals().size(), unexpectedBefore);
+            if (round == 5) {
+                QVERIFY(quiet());
+                early = footprint();
+            }
+        }
+        // Only the spare engine runs, and only it holds anything in the folder.
+        QVERIFY(quiet());
+        const Footprint late = footprint();
+        qInfo("after round 5: %lld kB, %lld files, %lld threads; after round %d: %lld kB, %lld files, %lld threads",
+              early.residentKb, early.files, early.threads, rounds, late.residentKb, late.files, late.threads);
+        QVERIFY(near(late.residentKb, early.residentKb));
+        QVERIFY(near(late.files, early.files));
+        QVERIFY(near(late.threads, early.threads));
+        const QString root = QStringLiteral("wordhost-%1").arg(getuid());
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{root});
+        const QStringList engines = QDir(tmp.filePath(root)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        QCOMPARE(engines.size(), 1);
+        QCOMPARE(engines[0], QStringLiteral("engine-%1-%2").arg(getpid()).arg(engines[0].section(QLatin1Char('-'), 2)));
+    }
 
     void typingWhileTheEngineStopsAndGoesOnLosesNothing()
     {
