@@ -13,10 +13,7 @@ bool SavedStateHold::end()
     const std::lock_guard lock(m_mutex);
     --m_active;
     m_lastEnd = Clock::now();
-    if (m_active > 0 || !m_pending)
-        return false;
-    m_pending = false;
-    return true;
+    return takeLocked();
 }
 
 bool SavedStateHold::userInput(Clock::time_point arrived)
@@ -31,6 +28,11 @@ bool SavedStateHold::userInput(Clock::time_point arrived)
 bool SavedStateHold::takePending()
 {
     const std::lock_guard lock(m_mutex);
+    return takeLocked();
+}
+
+bool SavedStateHold::takeLocked()
+{
     if (m_active > 0 || !m_pending)
         return false;
     m_pending = false;

@@ -27,6 +27,7 @@ public:
     bool takePending();
 
 private:
+    bool takeLocked(); // takePending, with the mutex held
     std::mutex m_mutex;
     int m_active = 0;
     Clock::time_point m_lastEnd{};

@@ -184,17 +184,20 @@ public:
     {
         if (!m_held)
             return;
-        bool mark = false;
+        // Ended after the engine lets go, so that a key it takes until then
+        // still counts; ended also when the engine went, or every later mark
+        // would be kept back.
         try {
             m_doc.KeepSavedState(false);
-            mark = m_hold->end();
-            if (mark)
-                m_doc.setSaved(false);
         } catch (const std::exception &) {
-            // The engine went, and the document with it; a hold still open
-            // would keep every later mark back.
-            if (!mark)
-                m_hold->end();
+            // The engine went, and the document with it.
+        }
+        if (!m_hold->end())
+            return;
+        try {
+            m_doc.setSaved(false);
+        } catch (const std::exception &) {
+            // As above.
         }
     }
     SavedStateKept(const SavedStateKept &) = delete;
