@@ -106,6 +106,22 @@ class TransferForm : public QObject {
 
     QMap<int, QString> expectedBoxes() const { return transferboxes::expectedBoxes(*m_form); }
 
+    // A second form on a copy of the template (the first form's engine holds
+    // the template itself), once its fields' defaults are in its boxes; none
+    // when that does not happen.
+    std::unique_ptr<TqvWordFormEx2> formOnCopy(const QString &name)
+    {
+        const QString copy = m_dir.filePath(name);
+        if (!QFile::copy(binDir() + QLatin1Char('/') + Template, copy))
+            return nullptr;
+        auto form = std::make_unique<TqvWordFormEx2>(m_launcher);
+        form->setWdfFileFullPath(copy);
+        form->show();
+        if (!waitUntil([&] { return form->wdfGetTextBoxText(7) == QStringLiteral("03-1234-5678"); }, 90000))
+            return nullptr;
+        return form;
+    }
+
     void verifyBoxes()
     {
         const auto expected = expectedBoxes();
@@ -575,14 +591,8 @@ private slots:
 
     void anEditInTheDocumentStillBringsTheCloseQuestion()
     {
-        // A copy: the first form's engine holds the template itself.
-        const QString copy = m_dir.filePath(QStringLiteral("振替の写し.doc"));
-        QVERIFY(QFile::copy(binDir() + QLatin1Char('/') + Template, copy));
-        auto *other = new TqvWordFormEx2(m_launcher);
-        const auto freeOther = qScopeGuard([&] { delete other; });
-        other->setWdfFileFullPath(copy);
-        other->show();
-        QVERIFY(waitUntil([&] { return other->wdfGetTextBoxText(7) == QStringLiteral("03-1234-5678"); }, 90000));
+        const auto other = formOnCopy(QStringLiteral("振替の写し.doc"));
+        QVERIFY(other);
         other->wdfFlushTextBoxes();
         QVERIFY(other->wdfWordDoc()->Saved());
         // The user types into the document itself, then changes a field.
@@ -605,13 +615,8 @@ private slots:
 
     void anEditMadeWhileABoxWriteHoldsTheSavedStateStillCounts()
     {
-        const QString copy = m_dir.filePath(QStringLiteral("書き込み中の編集.doc"));
-        QVERIFY(QFile::copy(binDir() + QLatin1Char('/') + Template, copy));
-        auto *other = new TqvWordFormEx2(m_launcher);
-        const auto freeOther = qScopeGuard([&] { delete other; });
-        other->setWdfFileFullPath(copy);
-        other->show();
-        QVERIFY(waitUntil([&] { return other->wdfGetTextBoxText(7) == QStringLiteral("03-1234-5678"); }, 90000));
+        const auto other = formOnCopy(QStringLiteral("書き込み中の編集.doc"));
+        QVERIFY(other);
         QVERIFY(clickInto(other->wdfWordHandle(), other->PanelLeft->mapToGlobal(other->PanelLeft->rect().center())));
         other->wdfFlushTextBoxes();
         other->wdfWordDoc()->setSaved(true);
