@@ -2,13 +2,12 @@
 // next program to start an engine removes its profile folder, while the folders
 // of programs still running stay. An engine killed outright leaves none of its
 // own temporary files in the user's temporary folder.
+#include "UserFolders.h"
 #include "engine/process/EngineProcess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
@@ -74,13 +73,8 @@ class Leftovers : public QObject {
 private slots:
     void aKilledEnginesTemporaryFilesGoWithItsProfile()
     {
-        // A temporary folder of the test's own, seen by this program and the
-        // engines it starts.
-        QTemporaryDir tmp;
+        const testsupport::OwnTempFolder tmp;
         QVERIFY(tmp.isValid());
-        const QByteArray before = qgetenv("TMPDIR");
-        qputenv("TMPDIR", tmp.path().toLocal8Bit());
-        const auto restore = qScopeGuard([&] { qputenv("TMPDIR", before); });
 
         EngineProcess engine;
         engine.start(true);

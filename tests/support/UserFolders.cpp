@@ -18,4 +18,15 @@ QString useDocumentsFolder(const QString &root)
     return documents;
 }
 
+OwnTempFolder::OwnTempFolder() : m_before(qgetenv("TMPDIR"))
+{
+    if (m_dir.isValid())
+        qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
+}
+
+OwnTempFolder::~OwnTempFolder()
+{
+    qputenv("TMPDIR", m_before);
+}
+
 } // namespace testsupport

@@ -8,6 +8,7 @@
 #include "Slowdown.h"
 #include "XKeys.h"
 #include "TransferBoxes.h"
+#include "UserFolders.h"
 #include "Unit1.h"
 #include "engine/model/WordApplication.h"
 #include "VoucherPadUnit.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -111,12 +111,8 @@ private slots:
 
     void manyFormsFromOneLauncherLeaveNothingBehind()
     {
-        // The program's temporary folder, seen by it and by its engines.
-        QTemporaryDir tmp;
+        const OwnTempFolder tmp;
         QVERIFY(tmp.isValid());
-        const QByteArray tmpBefore = qgetenv("TMPDIR");
-        qputenv("TMPDIR", tmp.path().toLocal8Bit());
-        const auto restoreTmp = qScopeGuard([&] { qputenv("TMPDIR", tmpBefore); });
         const int rounds = envInt("WORDHOST_SOAK_ROUNDS", 40);
 
         auto *launcher = new voucherpad::TForm1;
