@@ -201,6 +201,40 @@ void FormLife::giveUpUse(bool engineStillOurs)
     afterUse();
 }
 
+FormLife::Use::~Use()
+{
+    if (m_over || !m_life.leaveUse())
+        return;
+    m_life.m_port.lifeUseOver();
+    m_life.afterUse();
+}
+
+void FormLife::Use::giveUp(bool engineStillOurs)
+{
+    m_over = true;
+    m_life.giveUpUse(engineStillOurs);
+}
+
+void FormLife::runGuarded(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &e) {
+        const QString message = m_port.lifeMessageOf(e);
+        if (engineLost()) {
+            qCWarning(lcHost) << "a handler failed as the engine ended:" << message;
+            return;
+        }
+        qCWarning(lcHost) << "error shown to the user:" << message;
+        m_port.lifeShowError(message);
+    }
+}
+
+bool FormLife::engineLost()
+{
+    return m_engineLostPending || m_port.lifeEngineEndedUnexpectedly(EngineEndGraceMs);
+}
+
 void FormLife::restart(bool hadDocument)
 {
     // However it ends (answered, declined, failed), the end has been told.
@@ -227,7 +261,7 @@ void FormLife::restart(bool hadDocument)
     if (m_state == S::Closing || !m_port.lifeFormVisible())
         return;
     // The panel gets a live engine again, so Open works as before.
-    m_port.lifeRunGuarded([&] {
+    runGuarded([&] {
         m_port.lifeConnectFresh();
         if (!reopen) {
             m_port.lifeWatchKeys();

@@ -87,9 +87,11 @@ public:
     virtual void lifeConnectFresh() = 0;
     // The document has been opened again in the fresh engine.
     virtual void lifeDocumentReopened() = 0;
-    // Runs a step the way the program's message loop runs a handler: an error
-    // is shown (or logged, for an engine that ended) and the program goes on.
-    virtual void lifeRunGuarded(const std::function<void()> &step) = 0;
+    // An error of a handler, as the user is shown it.
+    virtual void lifeShowError(const QString &message) = 0;
+    // The outermost use of the connection is over: nothing bounds the engine
+    // until the next one.
+    virtual void lifeUseOver() = 0;
     // Whether unsaved changes may go; may throw when the engine cannot answer.
     virtual bool lifeDiscardAllowed() = 0;
     // The form hides, the connection closes, the form's fields are reset.
@@ -126,13 +128,37 @@ public:
     void afterUse();
     // The engine's end is known but not yet told.
     bool lostPending() const { return m_engineLostPending; }
-    // An action using the connection begins or ends (the form's gate). enterUse
-    // returns whether it is the outermost, leaveUse whether the outermost left.
-    bool enterUse();
-    bool leaveUse();
-    // The outermost action gives up on an engine that did not answer: the
-    // engine it used is lost when it is still the connection's.
-    void giveUpUse(bool engineStillOurs);
+    // An action's use of the connection (the form's gate), from its making to
+    // its end, also when the action throws. Uses nest; only the outermost one
+    // decides about the engine.
+    class Use {
+    public:
+        explicit Use(FormLife &life) : m_life(life), m_outermost(life.enterUse()) {}
+        ~Use();
+        Use(const Use &) = delete;
+        Use &operator=(const Use &) = delete;
+        bool outermost() const { return m_outermost; }
+        // The outermost use gives up on an engine that did not answer (see
+        // giveUpUse): the use is over from here on.
+        void giveUp(bool engineStillOurs);
+
+    private:
+        FormLife &m_life;
+        const bool m_outermost;
+        bool m_over = false;
+    };
+
+    // Runs a handler the way the program's message loop runs one: an error is
+    // shown and the program goes on. An engine that ended under the handler is
+    // told of once, by the engine-lost path, not by each call that failed with
+    // it: its errors are only logged.
+    void runGuarded(const std::function<void()> &handler);
+    // The engine in use ended without our asking: its end is known, or it is
+    // ending now. A call fails as soon as the engine's end closes the
+    // connection, a moment before the process is gone: that moment is waited
+    // for, up to EngineEndGraceMs.
+    bool engineLost();
+    static constexpr int EngineEndGraceMs = 500;
 
     // The form's close; false when the form stays (the user kept the changes,
     // or an open is under way and the close waits for its end).
@@ -145,6 +171,14 @@ signals:
     void closed();
 
 private:
+    // An action using the connection begins or ends (see Use). enterUse
+    // returns whether it is the outermost, leaveUse whether the outermost left.
+    bool enterUse();
+    bool leaveUse();
+    // The outermost action gives up on an engine that did not answer: the
+    // engine it used is lost when it is still the connection's.
+    void giveUpUse(bool engineStillOurs);
+
     struct ReopenTarget {
         QString path;
         bool asTemplate = false;

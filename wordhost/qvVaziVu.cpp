@@ -325,18 +325,7 @@ bool TqvWordFormEx::WMNCLButtonDown(int hitTest)
 
 void TqvWordFormEx::RunGuarded(const std::function<void()> &handler)
 {
-    try {
-        handler();
-    } catch (const std::exception &e) {
-        // An engine that ended under the handler is told of once, by the
-        // engine-lost path, not by each call that failed with it.
-        if (EngineLost()) {
-            qCWarning(lcHost) << "a handler failed as the engine ended:" << MessageOf(e);
-            return;
-        }
-        qCWarning(lcHost) << "error shown to the user:" << MessageOf(e);
-        ShowException(MessageOf(e));
-    }
+    m_life.runGuarded(handler);
 }
 
 int TqvWordFormEx::VersionNumberOf(const QString &version)

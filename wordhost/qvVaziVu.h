@@ -194,12 +194,12 @@ public:
     public:
         DocumentGate(const DocumentGate &) = delete;
         DocumentGate &operator=(const DocumentGate &) = delete;
-        ~DocumentGate();
+        ~DocumentGate() = default;
 
     private:
         friend class TqvWordFormEx;
         DocumentGate(TqvWordFormEx &form, int actionBoundMs);
-        TqvWordFormEx &m_form;
+        FormLife::Use m_use;
     };
     DocumentGate EnterDocument(int actionBoundMs = DocumentActionBoundMs);
 
@@ -467,9 +467,7 @@ protected:
 private:
     // The engine in use ended without our asking (a crash, a kill, the
     // watchdog of a gate): its errors are told by the engine-lost path.
-    // Waits up to EngineEndGraceMs for a process whose end has begun.
-    bool EngineLost() const;
-    static constexpr int EngineEndGraceMs = 500;
+    bool EngineLost() { return m_life.engineLost(); }
 
     // ---- bounded loading (qvVaziVuOpen.cpp)
 public:
@@ -550,7 +548,8 @@ private:
     void lifeTellEngineEnded() override;
     void lifeConnectFresh() override;
     void lifeDocumentReopened() override;
-    void lifeRunGuarded(const std::function<void()> &step) override;
+    void lifeShowError(const QString &message) override;
+    void lifeUseOver() override;
     bool lifeDiscardAllowed() override;
     void lifeCloseForm() override;
     // The form is not drawn while the engine is restarted and docked (see

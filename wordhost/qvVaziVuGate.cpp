@@ -28,9 +28,9 @@ TqvWordFormEx::DocumentGate TqvWordFormEx::EnterDocument(int actionBoundMs)
     return DocumentGate(*this, actionBoundMs);
 }
 
-TqvWordFormEx::DocumentGate::DocumentGate(TqvWordFormEx &form, int actionBoundMs) : m_form(form)
+TqvWordFormEx::DocumentGate::DocumentGate(TqvWordFormEx &form, int actionBoundMs) : m_use(form.m_life)
 {
-    const bool outer = form.m_life.enterUse();
+    const bool outer = m_use.outermost();
     QPointer<TWordApplication> app = form.FwdfWordApp;
     const bool live = app && app->IsAlive();
     auto answered = std::make_shared<std::atomic<bool>>(!live);
@@ -64,17 +64,8 @@ TqvWordFormEx::DocumentGate::DocumentGate(TqvWordFormEx &form, int actionBoundMs
         app->WaitForExit(KillGraceMs);
         app->DisarmWatchdog();
     }
-    form.m_life.giveUpUse(ours);
+    m_use.giveUp(ours);
     throw engine::EngineError(MsgNoAnswer);
-}
-
-TqvWordFormEx::DocumentGate::~DocumentGate()
-{
-    if (!m_form.m_life.leaveUse())
-        return;
-    if (m_form.FwdfWordApp)
-        m_form.FwdfWordApp->DisarmWatchdog();
-    m_form.m_life.afterUse();
 }
 
 void TqvWordFormEx::wdfFlushTextBoxes()

@@ -104,9 +104,15 @@ void TqvWordFormEx::lifeDocumentReopened()
     WordFileReopened();
 }
 
-void TqvWordFormEx::lifeRunGuarded(const std::function<void()> &step)
+void TqvWordFormEx::lifeShowError(const QString &message)
 {
-    RunGuarded(step);
+    ShowException(message);
+}
+
+void TqvWordFormEx::lifeUseOver()
+{
+    if (FwdfWordApp)
+        FwdfWordApp->DisarmWatchdog();
 }
 
 bool TqvWordFormEx::lifeDiscardAllowed()

@@ -101,13 +101,4 @@ void TqvWordFormEx::FormCloseQuery(QObject *, bool &CanClose)
         CanClose = false;
 }
 
-bool TqvWordFormEx::EngineLost() const
-{
-    if (m_life.lostPending())
-        return true;
-    // A call fails as soon as the engine's end closes the connection, a moment
-    // before the process is gone: that moment is waited for.
-    return FwdfWordApp && FwdfWordApp->WaitForExit(EngineEndGraceMs) && FwdfWordApp->EndedUnexpectedly();
-}
-
 } // namespace wordhost

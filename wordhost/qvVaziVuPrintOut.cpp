@@ -146,11 +146,7 @@ bool TqvWordFormEx::WaitForEngineDialog(int appearsMs)
 {
     // Counts as a use of the engine: an end meanwhile is told once the wait is
     // over, not inside it.
-    m_life.enterUse();
-    const auto leave = qScopeGuard([this] {
-        if (m_life.leaveUse())
-            m_life.afterUse();
-    });
+    const FormLife::Use use(m_life);
     QPointer<engine::TWordApplication> app = FwdfWordApp;
     if (!app || !app->IsAlive())
         return false;

@@ -50,7 +50,7 @@ void StandInEngine::show(const QString &firstDocument)
     life.shown();
     // The showing change comes from the event loop once the window is on screen.
     QTimer::singleShot(0, &life, [this, firstDocument] {
-        lifeRunGuarded([&] {
+        life.runGuarded([&] {
             if (m_visible)
                 life.firstOpen(firstDocument);
         });
@@ -59,7 +59,7 @@ void StandInEngine::show(const QString &firstDocument)
 
 void StandInEngine::openFile(const QString &path, bool asTemplate)
 {
-    lifeRunGuarded([&] { life.open(path, asTemplate); });
+    life.runGuarded([&] { life.open(path, asTemplate); });
 }
 
 void StandInEngine::requestClose()
@@ -69,16 +69,8 @@ void StandInEngine::requestClose()
 
 void StandInEngine::useDocument(const std::function<void()> &during)
 {
-    lifeRunGuarded([&] {
-        life.enterUse();
-        struct Leave {
-            wordhost::FormLife &life;
-            ~Leave()
-            {
-                if (life.leaveUse())
-                    life.afterUse();
-            }
-        } leave{life};
+    life.runGuarded([&] {
+        const wordhost::FormLife::Use use(life);
         during();
         QCoreApplication::processEvents();
         events << QStringLiteral("action");
@@ -220,18 +212,8 @@ void StandInEngine::lifeSettle()
     // The docking, then the engine answers once within the bound (the form's
     // gate to the document).
     runHook(Step::Settle);
-    const bool outer = life.enterUse();
+    wordhost::FormLife::Use use(life);
     const bool live = current().alive;
-    bool gaveUp = false;
-    struct Leave {
-        wordhost::FormLife &life;
-        const bool &gaveUp;
-        ~Leave()
-        {
-            if (!gaveUp && life.leaveUse())
-                life.afterUse();
-        }
-    } leave{life, gaveUp};
     const bool hang = m_plan.at == Step::Settle && m_plan.act == Act::Hang;
     if (m_plan.at == Step::Settle) {
         if (m_plan.act == Act::Die)
@@ -242,13 +224,12 @@ void StandInEngine::lifeSettle()
             fail(MsgFailed);
     }
     QCoreApplication::processEvents();
-    if (outer && live && (hang || !current().alive)) {
+    if (use.outermost() && live && (hang || !current().alive)) {
         // The watchdog ends an engine that did not answer; its end is an
         // engine's end like any other.
         if (current().alive)
             die(false);
-        gaveUp = true;
-        life.giveUpUse(true);
+        use.giveUp(true);
         fail(MsgNoAnswer);
     }
     if (!current().alive)
@@ -284,16 +265,9 @@ void StandInEngine::lifeTellEngineEnded()
         during();
 }
 
-void StandInEngine::lifeRunGuarded(const std::function<void()> &step)
+void StandInEngine::lifeShowError(const QString &message)
 {
-    try {
-        step();
-    } catch (const std::exception &e) {
-        // An engine that ended under the step is told of by the engine-lost
-        // path alone.
-        if (!life.lostPending() && !lifeEngineEndedUnexpectedly(0))
-            events << QStringLiteral("error:") + QString::fromUtf8(e.what());
-    }
+    events << QStringLiteral("error:") + message;
 }
 
 bool StandInEngine::lifeDiscardAllowed()

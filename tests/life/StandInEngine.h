@@ -86,7 +86,8 @@ public:
     void lifeTellEngineEnded() override;
     void lifeConnectFresh() override { connectEngine(); }
     void lifeDocumentReopened() override { events << QStringLiteral("reopened"); }
-    void lifeRunGuarded(const std::function<void()> &step) override;
+    void lifeShowError(const QString &message) override;
+    void lifeUseOver() override {}
     bool lifeDiscardAllowed() override;
     void lifeCloseForm() override;
 
