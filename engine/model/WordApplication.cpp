@@ -48,6 +48,8 @@ using namespace uno::css;
 
 namespace {
 QString g_reportedVersion = QStringLiteral("16.0");
+// The process whose end was just noticed is reaped within this.
+constexpr int EndReapMs = 500;
 } // namespace
 
 QString TWordApplication::reportedVersion()
@@ -201,7 +203,17 @@ void TWordApplication::WatchProcess()
             qCInfo(lcEngine) << "the engine process was ended on purpose; its messages:" << LogFile();
             return;
         }
-        qCWarning(lcEngine) << "the engine process ended unexpectedly; its messages:" << LogFile();
+        // Its profile, and the log in it, go with the connection: what it said
+        // last is kept here.
+        if (m_session && m_session->waitForExit(EndReapMs)) {
+            const QString said = m_session->lastMessages().trimmed();
+            qCWarning(lcEngine).noquote()
+                << QStringLiteral("the engine process ended unexpectedly (%1); %2")
+                       .arg(m_session->howItEnded(),
+                            said.isEmpty() ? QStringLiteral("it wrote no messages")
+                                           : QStringLiteral("the last of its messages:\n") + said);
+        } else
+            qCWarning(lcEngine) << "the engine process ended unexpectedly; its messages:" << LogFile();
         emit Ended();
     });
 }

@@ -4,6 +4,7 @@
 #include "engine/process/EngineProfile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QDateTime>
 #include <QUrl>
@@ -214,6 +215,7 @@ bool EngineProcess::isRunning()
     int status = 0;
     const pid_t r = waitpid(m_pid, &status, WNOHANG);
     if (r == m_pid || (r < 0 && errno == ECHILD)) {
+        m_endStatus = r == m_pid ? status : -1;
         m_pid = -1;
         return false;
     }
@@ -241,6 +243,28 @@ void EngineProcess::kill()
         m_pid = -1;
     }
     removeProfile();
+}
+
+QString EngineProcess::howItEnded() const
+{
+    if (m_endStatus < 0)
+        return {};
+    if (WIFSIGNALED(m_endStatus))
+        return QStringLiteral("killed by signal %1 (%2)%3")
+            .arg(WTERMSIG(m_endStatus))
+            .arg(QString::fromLocal8Bit(strsignal(WTERMSIG(m_endStatus))),
+                 WCOREDUMP(m_endStatus) ? QStringLiteral(", core dumped") : QString());
+    return QStringLiteral("exited with status %1").arg(WEXITSTATUS(m_endStatus));
+}
+
+QString EngineProcess::lastMessages(int maxBytes) const
+{
+    QFile log(m_profile + QStringLiteral("/engine.log"));
+    if (m_profile.isEmpty() || !log.open(QIODevice::ReadOnly))
+        return {};
+    if (log.size() > maxBytes)
+        log.seek(log.size() - maxBytes);
+    return QString::fromLocal8Bit(log.readAll());
 }
 
 void EngineProcess::removeProfile()

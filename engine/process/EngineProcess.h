@@ -28,6 +28,11 @@ public:
     bool isRunning();
     // Waits up to timeoutMs for the process to end; true when it has ended (reaped).
     bool waitForExit(int timeoutMs);
+    // How the reaped process ended ("killed by signal 11 (Segmentation
+    // fault)", "exited with status 1"); empty while none has been reaped.
+    QString howItEnded() const;
+    // The end of what the process wrote to its standard output and error.
+    QString lastMessages(int maxBytes = 4096) const;
     // Ends the whole process group at once, reaps it and removes the profile.
     void kill();
     // Removes the private profile folder once the process is gone.
@@ -46,6 +51,7 @@ public:
 private:
     void spawn(bool headless);
     pid_t m_pid = -1;
+    int m_endStatus = -1; // waitpid's status of the process reaped last
     int m_niceness = 0;
     QString m_pipe;
     QString m_profile;

@@ -44,6 +44,8 @@ public:
     // Whether the engine still answers a call (one round trip).
     bool responds();
     bool waitForExit(int ms) { return m_process.waitForExit(ms); }
+    QString howItEnded() const { return m_process.howItEnded(); }
+    QString lastMessages() const { return m_process.lastMessages(); }
 
     pid_t pid() const { return m_process.pid(); }
     std::uint64_t windowId() const { return m_xid; }
