@@ -1,5 +1,6 @@
 #include "KeyRelay.h"
 #include "KeyGrabs.h"
+#include "PlatformLog.h"
 #include "X11Display.h"
 
 #include <QAbstractNativeEventFilter>
@@ -61,7 +62,11 @@ public:
             if (key->event != r->topLevel() && !isDescendant(key->event, r->topLevel()))
                 continue;
             const WinId target = r->target();
-            return target && relay(key, press, target);
+            if (!target)
+                return false;
+            qCDebug(lcPlatform) << "key" << key->detail << (press ? "press" : "release") << "at" << key->time
+                                << "typed into" << Qt::hex << key->event << "handed on to" << target;
+            return relay(key, press, target);
         }
         return false;
     }
