@@ -382,6 +382,7 @@ private slots:
         f.setWdfPrinterNo(m_second);
         const int before = lastJobId();
         bool sawDisabled = false, sawFlag = false, sawKeysOff = true;
+        QString keyboardElsewhere;
         QTimer user;
         connect(&user, &QTimer::timeout, &f, [&] {
             if (!WordDialogShown || WordDialogWnd == 0)
@@ -391,12 +392,16 @@ private slots:
             sawFlag = f.IsShowWordPrintDialog;
             sawKeysOff = MouseHookHandle == 0;
             // The user closes the dialog, which has the keyboard.
-            waitUntil([] { return platform::focusedWindow() == WordDialogWnd; }, 5000);
+            if (!waitUntil([] { return platform::focusedWindow() == WordDialogWnd; }, 5000))
+                keyboardElsewhere = QStringLiteral("the engine's dialog %1 never had the keyboard (it was on %2)")
+                                        .arg(WordDialogWnd, 0, 16)
+                                        .arg(platform::focusedWindow(), 0, 16);
             pressKeys({QStringLiteral("Escape")});
         });
         user.start(100);
         const EngineDialogBound bound(f, 20000);
         QVERIFY(f.wdfWordShowPrintDialog());
+        QVERIFY2(keyboardElsewhere.isEmpty(), qPrintable(keyboardElsewhere));
         QVERIFY2(!bound.expired, "the engine's dialog did not close on the user's Escape");
         QVERIFY(sawDisabled && sawFlag && sawKeysOff);
         QVERIFY(!f.IsShowWordPrintDialog);
