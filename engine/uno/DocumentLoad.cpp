@@ -75,6 +75,7 @@ const QString WhyUnreadable = QStringLiteral("文書「%1」を読み取る権�
 const QString WhyEncrypted = QStringLiteral("文書「%1」はパスワードで保護されているため開けません．");
 const QString WhyUnsupported = QStringLiteral("文書「%1」はワープロ文書として読み込める形式ではないため開けません．");
 const QString WhyDamaged = QStringLiteral("文書「%1」は壊れているため開けません．");
+const QString WhyInUse = QStringLiteral("文書「%1」は他の方が使用中のため開けません．");
 const QString WhyAsked = QStringLiteral("文書「%1」は読み込みの途中で確認を求められたため，開くのを中止しました．ファイルが壊れている可能性があります．");
 const QString WhyStill = QStringLiteral("文書「%1」の読み込みが%2秒間進まなかったため，中止しました．");
 const QString WhyEndless = QStringLiteral("文書「%1」の読み込みが%2分たっても終わらなかったため，中止しました．");
@@ -121,6 +122,10 @@ QString reasonOf(const UnoSession &s, const LoadWindowWatch &watch, const Refusi
         return WhyAsked;
     if (asked.asked(QStringLiteral("PasswordRequest")))
         return WhyEncrypted;
+    // Another engine's lock file on it: of another user, or of this user's own
+    // (the engine asks whether to open it anyway).
+    if (asked.asked(QStringLiteral("LockedDocumentRequest")) || asked.asked(QStringLiteral("OwnLockOnDocumentRequest")))
+        return WhyInUse;
     const QList<int> io = asked.ioErrors();
     if (io.contains(ucb::IOErrorCode_NOT_EXISTING))
         return WhyNotFound;

@@ -89,6 +89,34 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EngineError, a.Documents().Open(damaged));
         a.Quit();
     }
+
+    // Another engine of the same user holds the file's lock: the engine would
+    // ask whether to open it anyway. The open is refused, saying why, and the
+    // file opens once the other engine has let go of it.
+    void aFileAnotherOfOurEnginesHoldsIsRefusedAsInUse()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("使用中.doc"));
+        TWordApplication holder;
+        holder.Connect();
+        auto held = holder.Documents().Add();
+        held.SaveAs(file);
+        QCOMPARE(LockFile::holderOf(file), LockFile::Holder::Live);
+
+        TWordApplication a;
+        a.Connect();
+        QString refusal;
+        try {
+            a.Documents().Open(file);
+        } catch (const EngineError &e) {
+            refusal = e.message();
+        }
+        QCOMPARE(refusal, QStringLiteral("文書「使用中.doc」は他の方が使用中のため開けません．"));
+        holder.Quit();
+        holder.Disconnect();
+        QCOMPARE(a.Documents().Open(file).Saved(), true);
+        a.Quit();
+    }
 };
 
 QTEST_GUILESS_MAIN(EngineConnection)
