@@ -1,6 +1,7 @@
 #include "engine/model/WordDocuments.h"
 #include "engine/EngineError.h"
 #include "engine/process/LockFile.h"
+#include "engine/process/SpareEngine.h"
 #include "engine/uno/BackgroundEnds.h"
 #include "engine/uno/DocumentAhead.h"
 #include "engine/uno/DocumentImpl.h"
@@ -75,6 +76,7 @@ Word::Document Word::Documents::Open(const QString &fileName)
     if (auto ahead = claimAhead(s, fileName))
         return *ahead;
     releaseFromOurEndingEngines(fileName);
+    const SpareEngine::OpenUnderWay spareLetsGo(fileName);
     return loadDocument(s, QUrl::fromLocalFile(fileName).toString(QUrl::FullyEncoded), false, fileName, s->loadBoundMs());
 }
 

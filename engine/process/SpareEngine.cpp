@@ -1,12 +1,16 @@
 #include "engine/process/SpareEngine.h"
 #include "engine/EngineLog.h"
+#include "engine/process/LockFile.h"
 #include "engine/uno/BackgroundEnds.h"
 #include "engine/uno/DocumentAhead.h"
 #include "engine/uno/UnoSession.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <chrono>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <future>
 #include <mutex>
@@ -19,6 +23,8 @@ constexpr int SpareNiceness = 19;
 // A new spare is started once the open that took the last one has loaded its
 // document, not during it.
 constexpr int RestartDelayMs = 1500;
+// A spare killed because an open loads its document is gone within this.
+constexpr int GoneWithinMs = 1000;
 
 struct Spare {
     std::shared_ptr<uno::UnoSession> session;
@@ -40,6 +46,22 @@ QString documentAhead()
     std::lock_guard lock(g_aheadMutex);
     return g_documentAhead;
 }
+
+// The documents an open is loading into an engine of its own, by their
+// canonical paths, and the spare loading its document ahead right now (any
+// thread: the open may load on a thread of its own).
+std::mutex g_openingMutex;
+QStringList g_opening;
+std::shared_ptr<uno::UnoSession> g_loadingAhead;
+QString g_loadingAheadKey;
+
+QString keyOf(const QString &path)
+{
+    const QFileInfo f(path);
+    const QString canonical = f.canonicalFilePath();
+    return canonical.isEmpty() ? f.absoluteFilePath() : canonical;
+}
+
 
 QString markerPath(const uno::UnoSession &s)
 {
@@ -64,13 +86,54 @@ void prepare(const std::shared_ptr<uno::UnoSession> &s, bool attach)
 {
     if (attach)
         s->attach();
-    if (const QString path = documentAhead(); !path.isEmpty())
-        uno::loadAhead(s, path);
+    const QString path = documentAhead();
+    if (path.isEmpty())
+        return;
+    {
+        std::lock_guard lock(g_openingMutex);
+        if (g_opening.contains(keyOf(path)))
+            return; // loaded ahead once the open has let go of it
+        g_loadingAhead = s;
+        g_loadingAheadKey = keyOf(path);
+    }
+    uno::loadAhead(s, path);
+    std::lock_guard lock(g_openingMutex);
+    g_loadingAhead.reset();
+    g_loadingAheadKey.clear();
 }
 
 bool workerDone()
 {
     return g_spare.attached.valid() && g_spare.attached.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void restartLater();
+
+// A spare ended under its worker is replaced once the worker is done with it.
+void replaceDeadSpare()
+{
+    if (!g_spare.session || g_spare.session->alive())
+        return;
+    if (!workerDone()) {
+        QTimer::singleShot(50, [] { replaceDeadSpare(); });
+        return;
+    }
+    drop();
+    restartLater();
+}
+
+// A new spare a while after the last one went, once the open that made it go
+// has loaded its document.
+void restartLater()
+{
+    if (!g_wanted || g_restartPending)
+        return;
+    g_restartPending = true;
+    QTimer::singleShot(RestartDelayMs, [] {
+        g_restartPending = false;
+        if (g_wanted)
+            SpareEngine::keepReady();
+    });
 }
 } // namespace
 
@@ -145,15 +208,36 @@ SpareEngine::Taken SpareEngine::handOver()
         qCInfo(lcEngine) << "the spare engine keeps its low priority: the system refuses a higher one";
     taken.m_session = std::move(spare.session);
     taken.m_attach = std::make_unique<Taken::Attach>(Taken::Attach{std::move(spare.attached)});
-    if (g_wanted && !g_restartPending) {
-        g_restartPending = true;
-        QTimer::singleShot(RestartDelayMs, [] {
-            g_restartPending = false;
-            if (g_wanted)
-                keepReady();
-        });
-    }
+    restartLater();
     return taken;
+}
+
+SpareEngine::OpenUnderWay::OpenUnderWay(const QString &document) : m_key(keyOf(document))
+{
+    std::shared_ptr<uno::UnoSession> loading;
+    {
+        std::lock_guard lock(g_openingMutex);
+        g_opening << m_key;
+        if (g_loadingAheadKey == m_key)
+            loading = g_loadingAhead;
+    }
+    if (!loading)
+        return;
+    // It may lock the file in the middle of the open's load: it is ended, its
+    // lock file removed once it is gone, and the program's thread replaces it.
+    qCInfo(lcEngine) << "the spare engine is ended: an open loads its document" << m_key;
+    loading->abort();
+    QDeadlineTimer gone(GoneWithinMs);
+    while (!gone.hasExpired() && LockFile::holderOf(m_key) == LockFile::Holder::Spare)
+        QThread::msleep(10);
+    LockFile::removeIfStale(m_key);
+    QMetaObject::invokeMethod(qApp, [] { replaceDeadSpare(); }, Qt::QueuedConnection);
+}
+
+SpareEngine::OpenUnderWay::~OpenUnderWay()
+{
+    std::lock_guard lock(g_openingMutex);
+    g_opening.removeOne(m_key);
 }
 
 std::shared_ptr<uno::UnoSession> SpareEngine::Taken::connected()

@@ -51,6 +51,22 @@ public:
     // Ends the spare and stops starting new ones until keepReady is called again;
     // the document to load ahead is forgotten.
     static void discard();
+    // An open of `document` in an engine of its own, from its making until its
+    // load is over (any thread). An engine refuses a file that another engine
+    // of the same user has locked: a spare loading it ahead right now is ended
+    // (the program's thread starts another a while later), and no spare starts
+    // loading it ahead while the open lives. A spare that already holds it
+    // gives way as before: its lock file is removed before the load.
+    class OpenUnderWay {
+    public:
+        explicit OpenUnderWay(const QString &document);
+        ~OpenUnderWay();
+        OpenUnderWay(const OpenUnderWay &) = delete;
+        OpenUnderWay &operator=(const OpenUnderWay &) = delete;
+
+    private:
+        QString m_key;
+    };
     // The spare's process (0 when there is none).
     static pid_t pid();
     // Whether a spare is connected and waits to be taken.
