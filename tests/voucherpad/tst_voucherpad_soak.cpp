@@ -69,12 +69,29 @@ void clickWithoutWaiting(QWidget *w)
     clickAtScreen(w->mapToGlobal(w->rect().center()));
 }
 
+// This program's threads that the engine bridge runs its calls to us on.
+int bridgePoolThreads()
+{
+    int n = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &t : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(t) + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("cppu_threadpool"))
+            ++n;
+    }
+    return n;
+}
+
 // This program's resident memory (kB), open files and threads.
 struct Footprint {
     qint64 residentKb = 0, files = 0, threads = 0;
 };
 Footprint footprint()
 {
+    // The bridge keeps the thread of each call the engine made to us for about
+    // two seconds after it: the threads are counted once those have ended, so
+    // that only threads that stay are compared.
+    waitUntil([] { return bridgePoolThreads() == 0; }, 5000);
     Footprint f;
     QFile status(QStringLiteral("/proc/self/status"));
     if (status.open(QIODevice::ReadOnly))
