@@ -451,7 +451,7 @@ QString TWordApplication::ProfileDir() const
 
 QString TWordApplication::LogFile() const
 {
-    return m_session ? m_session->profileDir() + QStringLiteral("/engine.log") : QString();
+    return m_session ? m_session->logFile() : QString();
 }
 
 void TWordApplication::setLoadBound(int ms)

@@ -147,7 +147,7 @@ void EngineProcess::spawn(bool headless)
     const QByteArray bin = engineBinary().toLocal8Bit();
     const QByteArray envArg = "-env:UserInstallation=" + profileUrl().toUtf8();
     const QByteArray accept = "--accept=pipe,name=" + m_pipe.toUtf8() + ";urp;StarOffice.ComponentContext";
-    const QByteArray logPath = (m_profile + QStringLiteral("/engine.log")).toLocal8Bit();
+    const QByteArray logPath = logFile().toLocal8Bit();
     std::vector<QByteArray> envStore;
     for (char **e = environ; *e; ++e) {
         const QByteArray kv(*e);
@@ -257,9 +257,14 @@ QString EngineProcess::howItEnded() const
     return QStringLiteral("exited with status %1").arg(WEXITSTATUS(m_endStatus));
 }
 
+QString EngineProcess::logFile() const
+{
+    return m_profile.isEmpty() ? QString() : m_profile + QStringLiteral("/engine.log");
+}
+
 QString EngineProcess::lastMessages(int maxBytes) const
 {
-    QFile log(m_profile + QStringLiteral("/engine.log"));
+    QFile log(logFile());
     if (m_profile.isEmpty() || !log.open(QIODevice::ReadOnly))
         return {};
     if (log.size() > maxBytes)

@@ -31,7 +31,10 @@ public:
     // How the reaped process ended ("killed by signal 11 (Segmentation
     // fault)", "exited with status 1"); empty while none has been reaped.
     QString howItEnded() const;
-    // The end of what the process wrote to its standard output and error.
+    // The file the process writes its standard output and error to, inside its
+    // profile (empty when there is none).
+    QString logFile() const;
+    // The end of what the process wrote there.
     QString lastMessages(int maxBytes = 4096) const;
     // Ends the whole process group at once, reaps it and removes the profile.
     void kill();

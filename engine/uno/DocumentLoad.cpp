@@ -221,7 +221,7 @@ Word::Document loadDocument(const std::shared_ptr<UnoSession> &s, const QString 
     const QString reason = reasonOf(*s, *watch, *refuse, illegalArgument, boundMs);
     qCWarning(lcEngine).noquote() << "loading" << url << "failed:" << engineText << "| asked:"
                                   << refuse->requests().join(QLatin1Char(',')) << "| engine messages:"
-                                  << s->profileDir() + QStringLiteral("/engine.log");
+                                  << s->logFile();
     throw EngineError(plainMessage(reason, localPath));
 }
 

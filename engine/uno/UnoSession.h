@@ -46,6 +46,7 @@ public:
     bool waitForExit(int ms) { return m_process.waitForExit(ms); }
     QString howItEnded() const { return m_process.howItEnded(); }
     QString lastMessages() const { return m_process.lastMessages(); }
+    QString logFile() const { return m_process.logFile(); }
 
     pid_t pid() const { return m_process.pid(); }
     std::uint64_t windowId() const { return m_xid; }
