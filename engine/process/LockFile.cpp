@@ -15,6 +15,13 @@ QString pathFor(const QString &documentPath)
     return fi.absolutePath() + QStringLiteral("/.~lock.") + fi.fileName() + QLatin1Char('#');
 }
 
+QString documentKey(const QString &documentPath)
+{
+    const QFileInfo f(documentPath);
+    const QString canonical = f.canonicalFilePath();
+    return canonical.isEmpty() ? f.absoluteFilePath() : canonical;
+}
+
 Info parse(const QByteArray &content)
 {
     // Comma-separated fields ending in ';', with '\' escaping ',', ';' and '\'.

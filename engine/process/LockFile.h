@@ -20,6 +20,9 @@ struct Info {
 };
 
 QString pathFor(const QString &documentPath);
+// The document as engines of ours are told apart by it: its canonical path,
+// or its absolute one while it does not exist.
+QString documentKey(const QString &documentPath);
 Info parse(const QByteArray &content);
 Info read(const QString &documentPath);
 enum class Holder {

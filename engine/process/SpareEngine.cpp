@@ -10,7 +10,6 @@
 #include <QThread>
 #include <chrono>
 #include <QFile>
-#include <QFileInfo>
 #include <QTimer>
 #include <future>
 #include <mutex>
@@ -55,14 +54,6 @@ QStringList g_opening;
 std::shared_ptr<uno::UnoSession> g_loadingAhead;
 QString g_loadingAheadKey;
 
-QString keyOf(const QString &path)
-{
-    const QFileInfo f(path);
-    const QString canonical = f.canonicalFilePath();
-    return canonical.isEmpty() ? f.absoluteFilePath() : canonical;
-}
-
-
 QString markerPath(const uno::UnoSession &s)
 {
     return s.profileDir() + QLatin1Char('/') + SpareEngine::markerName();
@@ -89,12 +80,13 @@ void prepare(const std::shared_ptr<uno::UnoSession> &s, bool attach)
     const QString path = documentAhead();
     if (path.isEmpty())
         return;
+    const QString key = LockFile::documentKey(path);
     {
         std::lock_guard lock(g_openingMutex);
-        if (g_opening.contains(keyOf(path)))
+        if (g_opening.contains(key))
             return; // loaded ahead once the open has let go of it
         g_loadingAhead = s;
-        g_loadingAheadKey = keyOf(path);
+        g_loadingAheadKey = key;
     }
     uno::loadAhead(s, path);
     std::lock_guard lock(g_openingMutex);
@@ -212,7 +204,7 @@ SpareEngine::Taken SpareEngine::handOver()
     return taken;
 }
 
-SpareEngine::OpenUnderWay::OpenUnderWay(const QString &document) : m_key(keyOf(document))
+SpareEngine::OpenUnderWay::OpenUnderWay(const QString &document) : m_key(LockFile::documentKey(document))
 {
     std::shared_ptr<uno::UnoSession> loading;
     {

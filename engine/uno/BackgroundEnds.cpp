@@ -4,7 +4,6 @@
 #include "engine/process/LockFile.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <list>
 #include <mutex>
 #include <thread>
@@ -23,12 +22,6 @@ struct Ending {
 std::mutex g_mutex;
 std::list<Ending> g_endings;
 
-QString keyOf(const QString &path)
-{
-    const QFileInfo f(path);
-    const QString canonical = f.canonicalFilePath();
-    return canonical.isEmpty() ? f.absoluteFilePath() : canonical;
-}
 
 // Waits for the clean-up of endings taken out of the list; the caller no
 // longer holds the lock.
@@ -82,7 +75,7 @@ void BackgroundEnds::add(std::shared_ptr<UnoSession> session, const QStringList 
     e.session = session;
     for (const QString &d : documents)
         if (!d.isEmpty())
-            e.documents << keyOf(d);
+            e.documents << LockFile::documentKey(d);
     e.thread = std::thread([&e, session, documents, boundMs] {
         const QStringList held = session->quit(boundMs);
         // A killed engine leaves its documents' lock files behind.
@@ -107,7 +100,7 @@ void BackgroundEnds::finishAll()
 
 void BackgroundEnds::release(const QString &document)
 {
-    const QString key = keyOf(document);
+    const QString key = LockFile::documentKey(document);
     std::unique_lock lock(g_mutex);
     std::list<Ending> holding = takeOut([&](const Ending &e) { return e.documents.contains(key); });
     lock.unlock();
