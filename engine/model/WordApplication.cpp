@@ -111,7 +111,7 @@ void TWordApplication::WatchDialogs()
     };
     auto questions = std::make_shared<Questions>();
     listener->watch = makeCallback<DialogWatch>(
-        [questions, self = QPointer<TWordApplication>(this), w = std::weak_ptr<UnoSession>(m_session)](
+        [questions, self = QPointer<TWordApplication>(this), w = std::weak_ptr<DialogListener>(listener)](
             std::uint64_t window) {
             std::lock_guard lock(questions->mutex);
             questions->pending.push_back(window);
@@ -131,9 +131,9 @@ void TWordApplication::WatchDialogs()
                         questions->pending.pop_front();
                     }
                     bool open = false;
-                    if (auto s = w.lock()) {
+                    if (auto l = w.lock()) {
                         try {
-                            open = anyDialogShown(s->context());
+                            open = l->watch->anyShown();
                         } catch (const uno::Exception &e) {
                             qCInfo(lcEngine) << "the engine's dialogs could not be counted:" << toQ(e.Message);
                         }
@@ -157,10 +157,10 @@ void TWordApplication::WatchDialogs()
 
 bool TWordApplication::AnyDialogShown() const
 {
-    if (!m_session)
+    if (!m_session || !m_dialogListener)
         return false;
     try {
-        return anyDialogShown(m_session->context());
+        return m_dialogListener->watch->anyShown();
     } catch (const uno::Exception &e) {
         qCInfo(lcEngine) << "the engine's dialogs could not be counted:" << toQ(e.Message);
         return false;

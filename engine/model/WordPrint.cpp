@@ -10,6 +10,7 @@
 #include "engine/uno/ViewImpl.h"
 #include "engine/uno/DeprecatedCalls.h"
 
+#include <com/sun/star/awt/Toolkit.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
@@ -30,6 +31,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
@@ -280,9 +282,24 @@ void Word::Dialog::Open()
 
 int Word::Dialog::Show(int)
 {
-    Open();
     auto session = liveOrThrow(d->session);
-    const auto shown = [&] { return guarded([&] { return anyDialogShown(session->context()); }); };
+    // Watched from before it opens, so that the news names it.
+    const rtl::Reference<DialogWatch> watch = makeCallback<DialogWatch>([](std::uint64_t) {});
+    Reference<awt::XExtendedToolkit> toolkit;
+    guarded([&] {
+        toolkit.set(awt::Toolkit::create(session->context()), UNO_QUERY_THROW);
+        deprecated::addTopWindowListener(toolkit, Reference<awt::XTopWindowListener>(watch.get()));
+    });
+    const auto unwatch = qScopeGuard([&] {
+        watch->detach();
+        try {
+            deprecated::removeTopWindowListener(toolkit, Reference<awt::XTopWindowListener>(watch.get()));
+        } catch (const uno::Exception &) {
+            // The engine has ended, and its listeners with it.
+        }
+    });
+    Open();
+    const auto shown = [&] { return guarded([&] { return watch->anyShown(); }); };
     QDeadlineTimer appears(5000);
     while (!shown()) {
         if (appears.hasExpired())

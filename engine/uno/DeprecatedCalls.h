@@ -36,7 +36,9 @@ inline rtl::OUString shapeTypeOf(const Reference<css::drawing::XShapeDescriptor>
 }
 
 // The toolkit's top windows and their comings and goings: the engine's own
-// dialogs are found nowhere else.
+// dialogs are found nowhere else. The engine walks its list of top windows
+// without its lock, so the list is read only when the engine is being ended;
+// while it runs, the comings and goings name the dialogs.
 inline std::vector<Reference<css::awt::XTopWindow>> topWindowsOf(const Reference<css::awt::XExtendedToolkit> &toolkit)
 {
     std::vector<Reference<css::awt::XTopWindow>> windows;

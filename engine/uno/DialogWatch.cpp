@@ -1,15 +1,14 @@
 #include "engine/uno/DialogWatch.h"
-#include "engine/uno/DeprecatedCalls.h"
 
 #include <com/sun/star/awt/SystemDependentXWindow.hpp>
-#include <com/sun/star/awt/Toolkit.hpp>
-#include <com/sun/star/awt/XExtendedToolkit.hpp>
-#include <com/sun/star/awt/XTopWindow.hpp>
 #include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/awt/XDialog.hpp>
 #include <com/sun/star/awt/XMessageBox.hpp>
 #include <com/sun/star/awt/XSystemDependentWindowPeer.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/SystemDependent.hpp>
+
+#include <algorithm>
 
 namespace engine::uno {
 
@@ -41,35 +40,60 @@ void DialogWatch::detach()
     m_changed = nullptr;
 }
 
+bool DialogWatch::keep(const Reference<css::uno::XInterface> &source)
+{
+    if (!isDialog(source))
+        return false;
+    std::lock_guard lock(m_mutex);
+    if (std::find(m_dialogs.begin(), m_dialogs.end(), source) == m_dialogs.end())
+        m_dialogs.push_back(source);
+    return true;
+}
+
 void DialogWatch::windowOpened(const lang::EventObject &e)
 {
     const EngineCall call(this);
-    const std::uint64_t xid = isDialog(e.Source) ? xWindowOf(e.Source) : 0;
+    const std::uint64_t xid = keep(e.Source) ? xWindowOf(e.Source) : 0;
     std::lock_guard lock(m_mutex);
     if (m_changed)
         m_changed(xid);
 }
 
-void DialogWatch::windowClosed(const lang::EventObject &)
+void DialogWatch::windowClosed(const lang::EventObject &e)
 {
     const EngineCall call(this);
+    // A dialog that was up before the watch began is met here first.
+    keep(e.Source);
     std::lock_guard lock(m_mutex);
     if (m_changed)
         m_changed(0);
 }
 
-bool anyDialogShown(const Reference<XComponentContext> &ctx)
+bool DialogWatch::anyShown()
 {
-    // An engine that has ended has no dialogs.
-    if (!ctx.is())
-        return false;
-    Reference<awt::XExtendedToolkit> tk(awt::Toolkit::create(ctx), UNO_QUERY_THROW);
-    for (const Reference<awt::XTopWindow> &top : deprecated::topWindowsOf(tk)) {
-        Reference<awt::XWindow2> w(top, UNO_QUERY);
-        if (isDialog(top) && w.is() && w->isVisible())
-            return true;
+    std::vector<Reference<css::uno::XInterface>> dialogs;
+    {
+        std::lock_guard lock(m_mutex);
+        dialogs = m_dialogs;
     }
-    return false;
+    // Each window answers under the engine's lock. A dialog hidden or gone is
+    // let go: shown again, the news names it again.
+    bool shown = false;
+    std::vector<Reference<css::uno::XInterface>> gone;
+    for (const auto &d : dialogs) {
+        bool visible = false;
+        try {
+            Reference<awt::XWindow2> w(d, UNO_QUERY);
+            visible = w.is() && w->isVisible();
+        } catch (const lang::DisposedException &) {
+        }
+        shown = shown || visible;
+        if (!visible)
+            gone.push_back(d);
+    }
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_dialogs, [&](const auto &d) { return std::find(gone.begin(), gone.end(), d) != gone.end(); });
+    return shown;
 }
 
 } // namespace engine::uno

@@ -8,12 +8,18 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 namespace engine::uno {
 
 // Told by the engine's toolkit whenever one of its top-level windows is shown
 // or hidden; keeps the engine's dialogs that are up. The engine calls it on a
 // thread of the bridge: `changed` must only hand the news on.
+//
+// The dialogs are kept as the news names them and asked one by one whether
+// they are still shown. The toolkit's own list of top windows is never walked:
+// the engine reads that list without its lock, and a dialog torn down on its
+// main thread in that moment ends the engine.
 class DialogWatch : public cppu::WeakImplHelper1<css::awt::XTopWindowListener> {
 public:
     // A top-level window of the engine came, went or changed its state; window:
@@ -22,6 +28,9 @@ public:
     using Changed = std::function<void(std::uint64_t window)>;
     // No news is handed on after this returns.
     void detach();
+    // Whether a dialog the news named is on screen now. Asks the engine: never
+    // from inside a call of the engine to this watch.
+    bool anyShown();
 
     void SAL_CALL windowOpened(const css::lang::EventObject &e) override;
     void SAL_CALL windowClosed(const css::lang::EventObject &e) override;
@@ -39,11 +48,12 @@ protected:
     explicit DialogWatch(Changed changed) : m_changed(std::move(changed)) {}
 
 private:
+    // Keeps `source` when it is a dialog; whether it is tells.
+    bool keep(const Reference<css::uno::XInterface> &source);
+
     Changed m_changed;
     std::mutex m_mutex;
+    std::vector<Reference<css::uno::XInterface>> m_dialogs;
 };
-
-// Whether a dialog of the engine is on screen now.
-bool anyDialogShown(const Reference<XComponentContext> &ctx);
 
 } // namespace engine::uno
