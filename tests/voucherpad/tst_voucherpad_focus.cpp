@@ -261,6 +261,19 @@ class KeysFollowTheCaret : public QObject {
             .arg(m_form->wdfWordHandle(), 0, 16);
     }
 
+    // What the user's typing added to the document's text.
+    QString gained(const QString &text) const
+    {
+        qsizetype from = 0;
+        while (from < text.size() && from < m_body.size() && text[from] == m_body[from])
+            ++from;
+        qsizetype tail = 0;
+        while (tail < text.size() - from && tail < m_body.size() - from
+               && text[text.size() - 1 - tail] == m_body[m_body.size() - 1 - tail])
+            ++tail;
+        return text.mid(from, text.size() - from - tail);
+    }
+
     // The "12" the user typed shows where the caret is, and only there; the
     // form and the document are then put back as they were, for the next row.
     void typedWhereTheCaretShows(Owner owner, const QStringList &before)
@@ -272,8 +285,14 @@ class KeysFollowTheCaret : public QObject {
             QVERIFY(doc().Saved());
             edit(1)->setText(before[0]);
         } else {
-            QVERIFY2(waitUntil([&] { return doc().Content().Text() != m_body; }, 5000), qPrintable(focusNow()));
-            QVERIFY(doc().Content().Text().contains(QStringLiteral("12")));
+            // The engine takes its keys one by one: a document read between the
+            // two keys has only the first.
+            QString text;
+            const bool typed = waitUntil([&] {
+                text = doc().Content().Text();
+                return text != m_body && text.contains(QStringLiteral("12"));
+            }, 5000);
+            QVERIFY2(typed, qPrintable(QStringLiteral("the document gained \"%1\"; %2").arg(gained(text), focusNow())));
             QCOMPARE(fields(), before);
             QCOMPARE(xdo({QStringLiteral("key"), QStringLiteral("BackSpace"), QStringLiteral("BackSpace")}), 0);
             QVERIFY(waitUntil([&] { return doc().Content().Text() == m_body; }, 5000));

@@ -640,8 +640,11 @@ private slots:
         goOn.dismiss();
         ::kill(engine, SIGCONT);
         other->wdfFlushTextBoxes();
-        QVERIFY(waitUntil([&] { return other->wdfWordDoc()->document().Content().Text() != body; }, 10000));
-        QVERIFY(other->wdfWordDoc()->document().Content().Text().contains(QStringLiteral("zq")));
+        // The engine takes its keys one by one: a read between them has only the first.
+        QVERIFY(waitUntil([&] {
+            const QString text = other->wdfWordDoc()->document().Content().Text();
+            return text != body && text.contains(QStringLiteral("zq"));
+        }, 10000));
         QVERIFY(other->wdfGetTextBoxText(6).contains(other->Edit6->text()));
 
         // The close asks; the user keeps the form and saves the document.
