@@ -34,9 +34,11 @@ KeyRouting::Owner KeyRouting::ownerFrom(unsigned long lastEngineClick, long long
 }
 
 KeyRouting::KeyRouting(QWidget *panel, QWidget *engineArea, std::function<WinId()> engineWindow,
+                       std::function<void()> engineActivate,
                        std::function<void(std::chrono::steady_clock::time_point)> engineInput)
     : QObject(panel), m_panel(panel), m_engineArea(engineArea), m_engineWindow(std::move(engineWindow)),
-      m_engineInput(std::move(engineInput)), m_pressWatch(std::make_unique<platform::PressWatch>(m_engineInput))
+      m_engineActivate(std::move(engineActivate)), m_engineInput(std::move(engineInput)),
+      m_pressWatch(std::make_unique<platform::PressWatch>(m_engineInput))
 {
     m_panel->setAttribute(Qt::WA_NativeWindow);
     watch(m_panel);
@@ -138,10 +140,18 @@ void KeyRouting::keepKeysInPanel()
     claimForForm(std::max<long long>(m_formClaim, m_pressWatch->lastPress()));
 }
 
-void KeyRouting::keysToEngine()
+void KeyRouting::keysToEngine(bool raise)
 {
     m_engineByCode = true;
-    restore();
+    const WinId engine = m_engineWindow();
+    if (!engine)
+        return;
+    if (raise)
+        platform::setForegroundWindow(engine);
+    else
+        restore();
+    if (m_engineActivate)
+        m_engineActivate();
 }
 
 bool KeyRouting::eventFilter(QObject *watched, QEvent *e)

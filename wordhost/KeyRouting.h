@@ -53,17 +53,22 @@ public:
     static Owner ownerFrom(unsigned long lastEngineClick, long long formClaim);
 
     // engineArea: the panel the engine is docked in; engineWindow: the docked
-    // engine's window now, 0 when none is docked; engineInput: told, on any
-    // thread, of each key and click that reaches the engine, with the moment
-    // it came.
+    // engine's window now, 0 when none is docked; engineActivate: has the engine
+    // make its document window the active one, as after a click into it;
+    // engineInput: told, on any thread, of each key and click that reaches the
+    // engine, with the moment it came.
     KeyRouting(QWidget *panel, QWidget *engineArea, std::function<WinId()> engineWindow,
+               std::function<void()> engineActivate = {},
                std::function<void(std::chrono::steady_clock::time_point)> engineInput = {});
     ~KeyRouting() override;
 
     // The caret goes to the panel's fields (a field took it by code).
     void keepKeysInPanel();
-    // The caret goes to the engine (the program sent the user there).
-    void keysToEngine();
+    // The caret goes to the engine (the program or a toolbar command sent the
+    // user there): the engine is activated and, when the X focus is inside the
+    // form, takes it; `raise` brings the form to the front and gives the engine
+    // the X focus wherever it was. The one place that activates the engine.
+    void keysToEngine(bool raise = false);
     // Moves the X focus to the caret's owner, when it is inside the form but not
     // there.
     void restore();
@@ -82,6 +87,7 @@ private:
     QWidget *m_panel;
     QWidget *m_engineArea;
     std::function<WinId()> m_engineWindow;
+    std::function<void()> m_engineActivate;
     std::function<void(std::chrono::steady_clock::time_point)> m_engineInput;
     std::unique_ptr<platform::FocusWatch> m_focusWatch;
     std::unique_ptr<platform::KeyRelay> m_keyRelay;

@@ -128,6 +128,11 @@ void TqvWordFormEx::BuildControls()
     PanelRight->setFixedWidth(198);
     body->addWidget(PanelRight);
     m_keyRouting = new KeyRouting(PanelRight, PanelLeft, [this] { return KeyRouting::WinId(FwdfWordHandle); },
+                                  [this] {
+                                      const auto gate = EnterDocument();
+                                      if (FwdfWordApp)
+                                          FwdfWordApp->Activate();
+                                  },
                                   [hold = m_savedStateHold, self = QPointer<TqvWordFormEx>(this)](auto arrived) {
                                       // Told on the watch's thread: the mark is made on the form's.
                                       if (hold->userInput(arrived))
@@ -161,7 +166,12 @@ void TqvWordFormEx::BuildControls()
 
     auto bind = [this](TSpeedButton *b, void (TqvWordFormEx::*handler)(QObject *)) {
         // Each handler enters the document's gate where it acts on the document.
-        connect(b, &QToolButton::clicked, this, [this, b, handler] { RunGuarded([&] { (this->*handler)(b); }); });
+        connect(b, &QToolButton::clicked, this, [this, b, handler] {
+            RunGuarded([&] {
+                (this->*handler)(b);
+                KeysBackToWord(b);
+            });
+        });
     };
     bind(btnPrint, &TqvWordFormEx::btnPrintClick);
     bind(btnFileOpen, &TqvWordFormEx::btnFileOpenClick);
@@ -285,20 +295,20 @@ void TqvWordFormEx::wdfSetBtnEnabled(TSpeedButton *Btn, bool AEnable)
     Btn->setEnabled(AEnable);
 }
 
-void TqvWordFormEx::btnHelpClick(QObject *Sender)
+void TqvWordFormEx::KeysBackToWord(QObject *Sender)
 {
-    if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused) {
-        const auto gate = EnterDocument();
-        FwdfWordApp->Activate();
-    }
+    if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused)
+        m_keyRouting->keysToEngine();
 }
 
-void TqvWordFormEx::btnInfoClick(QObject *Sender)
+void TqvWordFormEx::btnHelpClick(QObject *)
 {
-    if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused) {
-        const auto gate = EnterDocument();
-        FwdfWordApp->Activate();
-    }
+    // No help of its own: a deriving form gives it.
+}
+
+void TqvWordFormEx::btnInfoClick(QObject *)
+{
+    // No information of its own: a deriving form gives it.
 }
 
 void TqvWordFormEx::btnCloseClick(QObject *)

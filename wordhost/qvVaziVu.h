@@ -425,6 +425,9 @@ protected:
     void DockWordWindow();
     HWND AttachWordInput(bool Attach);
     void RunToolAction(const std::function<void()> &handler);
+    // After a toolbar button's command: the keys go back to the engine when the
+    // form asks for that (wdfDlgWordFocused).
+    void KeysBackToWord(QObject *Sender);
     void OnEngineDialogs(bool open, HWND window);
     // Refusal, when given, receives the notice shown for a refused file.
     bool CheckFileOpenable(const QString &Path, QString *Refusal = nullptr);

@@ -113,10 +113,7 @@ void TqvWordFormEx::wdfSetFocusWord()
 {
     if (!FwdfFileOpened)
         return;
-    const auto gate = EnterDocument();
-    m_keyRouting->keysToEngine();
-    platform::setForegroundWindow(FwdfWordHandle);
-    FwdfWordApp->Activate();
+    m_keyRouting->keysToEngine(true);
 }
 
 } // namespace wordhost

@@ -127,11 +127,7 @@ void TqvWordFormEx::RunToolAction(const std::function<void()> &handler)
     raise();
     RunGuarded(handler);
     if (FwdfWordApp)
-        RunGuarded([this] {
-            const auto gate = EnterDocument();
-            if (FwdfWordApp)
-                FwdfWordApp->Activate();
-        });
+        RunGuarded([this] { m_keyRouting->keysToEngine(); });
 }
 
 void TqvWordFormEx::OnEngineDialogs(bool open, HWND window)

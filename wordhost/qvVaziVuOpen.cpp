@@ -2,6 +2,7 @@
 // question and the Open and New buttons.
 #include "qvVaziVu.h"
 #include "HostLog.h"
+#include "KeyRouting.h"
 #include "LoadProgress.h"
 #include "Messages.h"
 #include "OffThread.h"
@@ -97,7 +98,7 @@ void TqvWordFormEx::lifeSettle()
     LockUpdates(false);
     const auto gate = EnterDocument(EngineAnswerBoundMs);
     if (FwdfDlgWordFocused)
-        FwdfWordApp->Activate();
+        m_keyRouting->keysToEngine();
     FwdfWordApp->ScreenRefresh();
 }
 
@@ -240,7 +241,7 @@ bool TqvWordFormEx::wdfCheckNoFileSaved()
     return true;
 }
 
-void TqvWordFormEx::btnFileOpenClick(QObject *Sender)
+void TqvWordFormEx::btnFileOpenClick(QObject *)
 {
     if (wdfCheckNoFileSaved()) {
         // The dialog starts without filters (see BuildControls): none set means
@@ -266,14 +267,11 @@ void TqvWordFormEx::btnFileOpenClick(QObject *Sender)
         }
         wdfStartHook();
     }
-    if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused)
-        FwdfWordApp->Activate();
 }
 
-void TqvWordFormEx::btnNewDocClick(QObject *Sender)
+void TqvWordFormEx::btnNewDocClick(QObject *)
 {
-    if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused)
-        FwdfWordApp->Activate();
+    // Hidden unless a deriving form shows it and gives it its work.
 }
 
 } // namespace wordhost

@@ -39,7 +39,7 @@ QComboBox *printerBox(QObject *dialog)
 
 } // namespace
 
-void TqvWordFormEx::btnPrintClick(QObject *Sender)
+void TqvWordFormEx::btnPrintClick(QObject *)
 {
     if (!FwdfFileOpened)
         return;
@@ -87,8 +87,6 @@ void TqvWordFormEx::btnPrintClick(QObject *Sender)
     }
     const auto gate = EnterDocument();
     RepaintWordWindow();
-    if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused)
-        FwdfWordApp->Activate();
 }
 
 void TqvWordFormEx::PrintDialog1Show(QObject *Sender)

@@ -2,6 +2,7 @@
 // dialog, and the form's printer number following the engine's printer.
 #include "qvVaziVu.h"
 #include "HostLog.h"
+#include "KeyRouting.h"
 #include "Messages.h"
 #include "engine/EngineError.h"
 #include "engine/model/WordPrint.h"
@@ -125,7 +126,7 @@ bool TqvWordFormEx::wdfWordShowPrintDialog()
             const auto gate = EnterDocument();
             if (FwdfWordVersionNo < 14) {
                 // The engine's own print shortcut, on its own window.
-                FwdfWordApp->Activate();
+                m_keyRouting->keysToEngine();
                 FwdfWordApp->RunCommand(QStringLiteral(".uno:Print"));
             } else {
                 FwdfWordApp->Dialogs().Item(engine::Word::wdDialogFilePrint).Open();

@@ -107,7 +107,7 @@ void TqvWordFormEx::RepaintWordWindow()
     }
 }
 
-void TqvWordFormEx::btnOverWriteClick(QObject *Sender)
+void TqvWordFormEx::btnOverWriteClick(QObject *)
 {
     if (!FwdfFileOpened)
         return;
@@ -126,8 +126,6 @@ void TqvWordFormEx::btnOverWriteClick(QObject *Sender)
         FwdfWordDoc->setSaved(true);
         QCoreApplication::processEvents();
     }
-    if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused)
-        FwdfWordApp->Activate();
 }
 
 QString TqvWordFormEx::SaveDialogFolder() const
@@ -144,7 +142,7 @@ QString TqvWordFormEx::SaveDialogFolder() const
     return documentsFolder();
 }
 
-void TqvWordFormEx::btnFileSaveClick(QObject *Sender)
+void TqvWordFormEx::btnFileSaveClick(QObject *)
 {
     if (!FwdfFileOpened)
         return;
@@ -190,8 +188,6 @@ void TqvWordFormEx::btnFileSaveClick(QObject *Sender)
             RepaintWordWindow();
         }
     }
-    if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused)
-        FwdfWordApp->Activate();
 }
 
 bool TqvWordFormEx::wdfWordFileExportPdf(const QString &SavePath)

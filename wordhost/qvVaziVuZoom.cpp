@@ -36,7 +36,7 @@ bool stepZoom(TWordApplication *app, int step)
 } // namespace
 
 // The buttons are switched directly here: no z-order change as wdSetBtnEnabled makes.
-void TqvWordFormEx::btnZoomDownClick(QObject *Sender)
+void TqvWordFormEx::btnZoomDownClick(QObject *)
 {
     if (!FwdfFileOpened)
         return;
@@ -45,11 +45,9 @@ void TqvWordFormEx::btnZoomDownClick(QObject *Sender)
     if (!stepZoom(FwdfWordApp, -ZoomStep))
         btnZoomDown->setEnabled(false);
     btnZoomUp->setEnabled(true);
-    if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused)
-        FwdfWordApp->Activate();
 }
 
-void TqvWordFormEx::btnZoomUpClick(QObject *Sender)
+void TqvWordFormEx::btnZoomUpClick(QObject *)
 {
     if (!FwdfFileOpened)
         return;
@@ -58,11 +56,9 @@ void TqvWordFormEx::btnZoomUpClick(QObject *Sender)
     if (!stepZoom(FwdfWordApp, ZoomStep))
         btnZoomUp->setEnabled(false);
     btnZoomDown->setEnabled(true);
-    if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused)
-        FwdfWordApp->Activate();
 }
 
-void TqvWordFormEx::btnZoomPageWholeClick(QObject *Sender)
+void TqvWordFormEx::btnZoomPageWholeClick(QObject *)
 {
     if (!FwdfFileOpened)
         return;
@@ -71,11 +67,9 @@ void TqvWordFormEx::btnZoomPageWholeClick(QObject *Sender)
     FwdfWordDoc->document().ActiveWindow().View().Zoom().setPageFit(wdPageFitFullPage);
     btnZoomDown->setEnabled(true);
     btnZoomUp->setEnabled(true);
-    if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused)
-        FwdfWordApp->Activate();
 }
 
-void TqvWordFormEx::btnZoomPageWidthClick(QObject *Sender)
+void TqvWordFormEx::btnZoomPageWidthClick(QObject *)
 {
     if (!FwdfFileOpened)
         return;
@@ -84,8 +78,6 @@ void TqvWordFormEx::btnZoomPageWidthClick(QObject *Sender)
     FwdfWordApp->ActiveWindow().View().Zoom().setPageFit(wdPageFitBestFit);
     btnZoomDown->setEnabled(true);
     btnZoomUp->setEnabled(true);
-    if (FwdfWordHandle != 0 && Sender && FwdfDlgWordFocused)
-        FwdfWordApp->Activate();
 }
 
 void TqvWordFormEx::wdfJumpPage(int PageNo)

@@ -222,6 +222,39 @@ private slots:
         QVERIFY(f.close());
     }
 
+    // With wdfDlgWordFocused a toolbar button gives the keys back to the
+    // engine once its command has run; without it they stay in the field.
+    void aToolbarButtonGivesTheEngineTheKeysWhenTheFormAsks()
+    {
+        TestForm f;
+        f.setWdfFileFullPath(copyOf(QStringLiteral("toolbar.doc")));
+        auto *field = new QLineEdit(f.PanelRight);
+        field->setGeometry(10, 10, 150, 24);
+        QVERIFY(f.showAndWait());
+        const QString before = bodyText(f);
+        for (const bool toEngine : {false, true}) {
+            f.setWdfDlgWordFocused(toEngine);
+            field->clear();
+            QVERIFY(clickOn(field));
+            QVERIFY(waitUntil([&] { return focusWithin(f.PanelRight->winId()); }, 5000));
+            QSignalSpy clicked(f.btnZoomUp, &QAbstractButton::clicked);
+            QVERIFY(clickOn(f.btnZoomUp));
+            QCOMPARE(clicked.count(), 1);
+            const std::uint64_t keys = toEngine ? f.wdfWordHandle() : f.PanelRight->winId();
+            QVERIFY2(waitUntil([&] { return focusWithin(keys); }, 5000), toEngine ? "engine" : "field");
+            typeText(QStringLiteral("zq"));
+            if (toEngine) {
+                QVERIFY2(waitUntil([&] { return bodyText(f).contains(QStringLiteral("zq")); }, 5000), qPrintable(bodyText(f)));
+                QVERIFY(field->text().isEmpty());
+            } else {
+                QVERIFY2(waitUntil([&] { return field->text() == QStringLiteral("zq"); }, 5000), qPrintable(field->text()));
+                QCOMPARE(bodyText(f), before);
+            }
+        }
+        f.wdfWordDoc()->setSaved(true);
+        QVERIFY(f.close());
+    }
+
     void keysGoToTheFormShownLast()
     {
         KeysForm first;
