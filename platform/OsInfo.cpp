@@ -9,16 +9,6 @@ namespace {
 std::optional<bool> g_themesOverride;
 }
 
-OsVersion osVersion()
-{
-    return {};
-}
-
-bool isOsBeforeVista(const OsVersion &v)
-{
-    return v.ntPlatform && v.major <= 5 && v.minor <= 1;
-}
-
 bool isThemedStyle(const QString &styleName)
 {
     const QString s = styleName.toLower();

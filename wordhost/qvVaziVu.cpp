@@ -225,12 +225,8 @@ void TqvWordFormEx::FormCreate(QObject *)
         FSelfWindowState = TWindowState::wsNormal;
         Position = TPosition::poDesigned;
     }
-    const platform::OsVersion os = platform::osVersion();
-    if (os.ntPlatform) {
-        OSVersionValueMajor = os.major;
-        OSVersionValueMinor = os.minor;
-        IsOSBeforeVista = platform::isOsBeforeVista(os);
-    }
+    // Not the NT platform: OSVersionValueMajor and OSVersionValueMinor stay 0,
+    // and IsOSBeforeVista False.
     FwdfHeaderFooterPrint = true;
     const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
     const QString def = QPrinterInfo::defaultPrinterName();

@@ -13,6 +13,7 @@ namespace wordhost {
 
 std::uint64_t MouseHookHandle = 0;
 std::uint64_t KeyboardHookHandle = 0;
+// No mouse watch posts to the form on X11 (docs/platform.md): none is registered.
 int MouseHookMsg = 0;
 const QString WordDialogClass = QStringLiteral("bosa_sdm");
 HWND WordDialogWnd = 0;
@@ -22,12 +23,6 @@ namespace {
 // Non-zero while a watch runs: nothing is installed system-wide on X11 (see
 // docs/platform.md), the values only tell that the watch is on.
 constexpr std::uint64_t WatchRunning = 1;
-
-int mouseHookMessage()
-{
-    static const int number = QEvent::registerEventType();
-    return number;
-}
 
 // The host forms of the program that are on screen: the keys are watched on
 // each of their windows and reported to the one shown last.
@@ -45,7 +40,6 @@ void TqvWordFormEx::wdfStartHook()
         // A click into the engine gives it the focus by itself and the window
         // manager draws the title bars: no mouse watch is needed on X11.
         MouseHookHandle = WatchRunning;
-        MouseHookMsg = mouseHookMessage();
     }
     if (KeyboardHookHandle == 0) {
         platform::KeyGrabs::start(SwallowedKeys(), SharedKeys(), [](const KeyCombo &key) {
@@ -63,7 +57,6 @@ void TqvWordFormEx::wdfStopHook(bool MouseHookOnly)
 {
     if (MouseHookHandle != 0) {
         MouseHookHandle = 0;
-        MouseHookMsg = 0;
     }
     if (!MouseHookOnly && KeyboardHookHandle != 0) {
         platform::KeyGrabs::stop();

@@ -192,28 +192,6 @@ private slots:
         QCOMPARE(TestForm::VersionNumberOf(text), number);
     }
 
-    void beforeVistaRule_data()
-    {
-        QTest::addColumn<bool>("nt");
-        QTest::addColumn<int>("major");
-        QTest::addColumn<int>("minor");
-        QTest::addColumn<bool>("before");
-        QTest::newRow("4.0") << true << 4 << 0 << true;
-        QTest::newRow("5.0") << true << 5 << 0 << true;
-        QTest::newRow("5.1") << true << 5 << 1 << true;
-        QTest::newRow("5.2") << true << 5 << 2 << false;
-        QTest::newRow("6.0") << true << 6 << 0 << false;
-        QTest::newRow("not NT") << false << 4 << 0 << false;
-    }
-    void beforeVistaRule()
-    {
-        QFETCH(bool, nt);
-        QFETCH(int, major);
-        QFETCH(int, minor);
-        QFETCH(bool, before);
-        QCOMPARE(platform::isOsBeforeVista({nt, major, minor}), before);
-    }
-
     void lockFileRecords_data()
     {
         QTest::addColumn<QByteArray>("content");
