@@ -88,10 +88,12 @@ void TqvWordFormEx::DockWordWindow()
 HWND TqvWordFormEx::AttachWordInput(bool Attach)
 {
     // X11 has one input focus per display: the docked window and the form share
-    // it already. The ids are kept so the form's state reads as designed.
+    // it already, and only the two threads are recorded: the engine's toolkit
+    // runs on its main thread, whose id is the process id, and the form's is
+    // this one.
     if (Attach) {
         WordThreadID = FwdfWordApp ? std::uint32_t(FwdfWordApp->ProcessId()) : 0;
-        FormThreadID = std::uint32_t(getpid());
+        FormThreadID = std::uint32_t(gettid());
         platform::raiseWindow(FwdfWordHandle);
         QCoreApplication::processEvents();
         return platform::focusedWindow();
@@ -103,10 +105,8 @@ HWND TqvWordFormEx::AttachWordInput(bool Attach)
 
 void TqvWordFormEx::wdfCancelInput()
 {
-    // The engine has no input pending at the points where the form acts on the
-    // document, and an Enter would only insert a paragraph into it: nothing is
-    // sent. The fields' queued writes are what is pending: every action's gate
-    // lets them reach the document first (EnterDocument).
+    // Nothing is sent: an open composition is in the engine's text already, and
+    // an Enter would insert a paragraph (docs/platform.md).
 }
 
 void TqvWordFormEx::wdfSetFocusWord()
