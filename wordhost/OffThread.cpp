@@ -1,5 +1,7 @@
 #include "OffThread.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <atomic>
 #include <exception>
@@ -26,6 +28,25 @@ void RunOffThread(const std::function<void()> &work)
     worker.join();
     if (error)
         std::rethrow_exception(error);
+}
+
+bool WaitWithoutUserInput(const std::function<bool()> &done, const QDeadlineTimer &deadline)
+{
+    bool result = true;
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            result = false;
+            break;
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    // The toolkit sets the input aside and hands it on only when the event loop
+    // is next woken. An event loop that is left wakes it; this wait is no loop,
+    // and nothing else may come: a click made meanwhile would lie unhandled
+    // until the pointer moved again.
+    if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance())
+        d->wakeUp();
+    return result;
 }
 
 } // namespace wordhost

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDeadlineTimer>
 #include <functional>
 
 namespace wordhost {
@@ -10,5 +11,10 @@ namespace wordhost {
 // work. For calls into the engine that may take long (a load is bounded, but
 // its bound is seconds).
 void RunOffThread(const std::function<void()> &work);
+
+// Handles the program's events except the user's input until `done` (which may
+// block for a short while) says so or `deadline` passes; returns whether `done`
+// said so. The input given meanwhile is handled once the wait is over.
+bool WaitWithoutUserInput(const std::function<bool()> &done, const QDeadlineTimer &deadline);
 
 } // namespace wordhost

@@ -4,9 +4,9 @@
 // the form.
 #include "qvVaziVu.h"
 #include "HostLog.h"
+#include "OffThread.h"
 #include "engine/EngineError.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <atomic>
@@ -43,12 +43,8 @@ TqvWordFormEx::DocumentGate::DocumentGate(TqvWordFormEx &form, int actionBoundMs
     }
     // The form is drawn and its timers run while it waits; the user's input
     // waits until the action is over.
-    const QDeadlineTimer giveUp(EngineAnswerBoundMs + KillGraceMs);
-    while (!form.m_textBoxQueue->waitIdle(PaintSliceMs)) {
-        if (giveUp.hasExpired())
-            break;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
+    WaitWithoutUserInput([&] { return form.m_textBoxQueue->waitIdle(PaintSliceMs); },
+                         QDeadlineTimer(EngineAnswerBoundMs + KillGraceMs));
     if (!outer || !live)
         return;
     if (app && app == form.FwdfWordApp && *answered && app->IsAlive()) {

@@ -1,15 +1,21 @@
 // The host form's rules that need no engine: toolbar layout, button states,
-// version numbers, the OS rule, the engine's lock-file format, where keys go.
+// version numbers, the OS rule, the engine's lock-file format, where keys go,
+// and input given while the form waits.
 #include "Application.h"
 #include "HookKeys.h"
 #include "KeyRouting.h"
+#include "OffThread.h"
 #include "TestForm.h"
+#include "XKeys.h"
 #include "engine/process/LockFile.h"
 #include "platform/OsInfo.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QThread>
+#include <QVBoxLayout>
 
 namespace {
 // A deriving form with a design of its own: two buttons shown that the host
@@ -266,6 +272,51 @@ private slots:
         QFETCH(long long, formClaim);
         QFETCH(R::Owner, owner);
         QCOMPARE(R::ownerFrom(engineClick, formClaim), owner);
+    }
+
+    void inputWhileTheFormWaitsActsOnceTheWaitIsOver_data()
+    {
+        QTest::addColumn<bool>("click");
+        QTest::newRow("a click on a button") << true;
+        QTest::newRow("the space key on the button with the focus") << false;
+    }
+
+    void inputWhileTheFormWaitsActsOnceTheWaitIsOver()
+    {
+        QFETCH(bool, click);
+        // No caret blinks and nothing is drawn after the wait: nothing else
+        // wakes the event loop.
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *other = new QPushButton(QStringLiteral("既定"));
+        auto *target = new QPushButton(QStringLiteral("押す"));
+        layout->addWidget(other);
+        layout->addWidget(target);
+        window.show();
+        window.activateWindow();
+        (click ? other : target)->setFocus();
+        QVERIFY(testsupport::waitUntil([&] { return testsupport::focusWithin(window.winId()) && window.focusWidget()->hasFocus(); }, 5000));
+        QSignalSpy clicked(target, &QPushButton::clicked);
+
+        // The user acts while the form waits; the X server has the input once
+        // the tool has given it, and the form's thread reads it meanwhile.
+        const QPoint at = target->mapToGlobal(target->rect().center());
+        bool given = false;
+        const QDeadlineTimer over(1000);
+        QVERIFY(wordhost::WaitWithoutUserInput([&] {
+            QThread::msleep(20);
+            if (!given && over.remainingTime() < 800) {
+                if (click)
+                    testsupport::clickAtScreen(at);
+                else
+                    testsupport::pressKeys({QStringLiteral("space")});
+                given = true;
+            }
+            return over.hasExpired();
+        }, QDeadlineTimer(5000)));
+        QVERIFY(given);
+        QCOMPARE(clicked.count(), 0);
+        QVERIFY(testsupport::waitUntil([&] { return clicked.count() == 1; }, 3000));
     }
 };
 
