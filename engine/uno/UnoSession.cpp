@@ -316,9 +316,13 @@ QStringList UnoSession::quit(int boundMs)
     // A hung engine must not hold us: past the bound it is killed, which also
     // releases any call below that is still waiting for it.
     arm(boundMs, true);
+    const std::int64_t began = nowMs();
+    const char *step = "asked to end";
     try {
         if (m_desktop.is()) {
+            step = "ending its dialogs";
             endDialogs();
+            step = "closing its documents";
             // A hidden document is not closed when the engine ends: its lock file
             // would stay behind.
             if (const Ahead a = takeAhead(); a.model.is())
@@ -335,7 +339,9 @@ QStringList UnoSession::quit(int boundMs)
                 if (model.is() && !model->getURL().isEmpty())
                     held << QUrl(toQ(model->getURL())).toLocalFile();
             }
+            step = "terminating";
             m_desktop->terminate();
+            step = "terminated";
         }
     } catch (const uno::Exception &e) {
         // Gone or refusing: the kill below ends it either way.
@@ -346,7 +352,11 @@ QStringList UnoSession::quit(int boundMs)
     m_desktop.clear();
     clearContext();
     const int left = static_cast<int>(std::max<std::int64_t>(0, m_deadline - nowMs()));
-    m_process.waitForExit(left);
+    qCDebug(lcEngine) << "the engine was asked to end in" << nowMs() - began << "ms, last step:" << step;
+    if (!m_process.waitForExit(left) || m_boundExpired)
+        qCInfo(lcEngine) << "the engine did not end within" << boundMs << "ms and was killed; last step:" << step;
+    else
+        qCDebug(lcEngine) << "the engine ended" << nowMs() - began << "ms after it was asked to";
     disarm();
     m_process.kill();
     held.removeAll(QString());
