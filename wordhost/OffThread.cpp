@@ -30,6 +30,18 @@ void RunOffThread(const std::function<void()> &work)
         std::rethrow_exception(error);
 }
 
+namespace {
+// The toolkit sets the user's input aside and hands it on only when the event
+// loop is next woken. An event loop that is left wakes it; a bare pass through
+// the events does not, and nothing else may come: a click made meanwhile would
+// lie unhandled until the pointer moved again.
+void handOnHeldInput()
+{
+    if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance())
+        d->wakeUp();
+}
+} // namespace
+
 bool WaitWithoutUserInput(const std::function<bool()> &done, const QDeadlineTimer &deadline)
 {
     bool result = true;
@@ -40,13 +52,14 @@ bool WaitWithoutUserInput(const std::function<bool()> &done, const QDeadlineTime
         }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    // The toolkit sets the input aside and hands it on only when the event loop
-    // is next woken. An event loop that is left wakes it; this wait is no loop,
-    // and nothing else may come: a click made meanwhile would lie unhandled
-    // until the pointer moved again.
-    if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance())
-        d->wakeUp();
+    handOnHeldInput();
     return result;
+}
+
+void ProcessEventsWithoutUserInput()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    handOnHeldInput();
 }
 
 } // namespace wordhost

@@ -16,5 +16,8 @@ void RunOffThread(const std::function<void()> &work);
 // block for a short while) says so or `deadline` passes; returns whether `done`
 // said so. The input given meanwhile is handled once the wait is over.
 bool WaitWithoutUserInput(const std::function<bool()> &done, const QDeadlineTimer &deadline);
+// Handles the events pending now except the user's input, which is handled
+// once the caller's action is over: no command of the form runs inside it.
+void ProcessEventsWithoutUserInput();
 
 } // namespace wordhost

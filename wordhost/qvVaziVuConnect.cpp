@@ -1,11 +1,10 @@
 // Starting the engine, docking its main window, ending the connection.
 #include "qvVaziVu.h"
 #include "KeyRouting.h"
+#include "OffThread.h"
 #include "platform/WindowDocking.h"
 #include "platform/WindowFocus.h"
 
-#include <QApplication>
-#include <QCoreApplication>
 #include <unistd.h>
 
 namespace wordhost {
@@ -95,7 +94,7 @@ HWND TqvWordFormEx::AttachWordInput(bool Attach)
         WordThreadID = FwdfWordApp ? std::uint32_t(FwdfWordApp->ProcessId()) : 0;
         FormThreadID = std::uint32_t(gettid());
         platform::raiseWindow(FwdfWordHandle);
-        QCoreApplication::processEvents();
+        ProcessEventsWithoutUserInput();
         return platform::focusedWindow();
     }
     WordThreadID = 0;

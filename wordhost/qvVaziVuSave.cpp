@@ -3,9 +3,9 @@
 #include "qvVaziVu.h"
 #include "HostLog.h"
 #include "Messages.h"
+#include "OffThread.h"
 #include "engine/EngineError.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -124,7 +124,9 @@ void TqvWordFormEx::btnOverWriteClick(QObject *)
         });
         overwriteFile(FwdfWordDoc->document(), DocPath);
         FwdfWordDoc->setSaved(true);
-        QCoreApplication::processEvents();
+        // What the save left pending is handled while the window is still
+        // locked; a click or key given meanwhile (閉じる) waits for the save.
+        ProcessEventsWithoutUserInput();
     }
 }
 

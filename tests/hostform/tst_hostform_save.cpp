@@ -13,6 +13,9 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <thread>
 #include <unistd.h>
 
 using namespace testsupport;
@@ -311,6 +314,55 @@ private slots:
         // Read by an engine of its own, after ours has let go of the file.
         if (!name.endsWith(QStringLiteral(".docx")))
             QVERIFY(textAsReloaded(doc, m_dir.path()).contains("zqxtyped"));
+    }
+
+    void closeClickedDuringAnOverwriteWaitsForIt()
+    {
+        // Tells whether the form went while its overwrite was still running.
+        struct SavingForm : TestForm {
+            bool saving = false;
+            bool saved = false;
+            bool hiddenWhileSaving = false;
+            void btnOverWriteClick(QObject *sender) override
+            {
+                saving = true;
+                const auto over = qScopeGuard([this] { saving = false; });
+                TestForm::btnOverWriteClick(sender);
+                saved = true;
+            }
+            void hideEvent(QHideEvent *e) override
+            {
+                hiddenWhileSaving = hiddenWhileSaving || saving;
+                TestForm::hideEvent(e);
+            }
+        };
+        const QString doc = copyOf(QStringLiteral("保存中に閉じる.doc"));
+        SavingForm f;
+        f.setWdfFileFullPath(doc);
+        QVERIFY(f.showAndWait());
+        typeIntoEngine(f, QStringLiteral("zqxwhileclosing"));
+
+        // The engine is held while it saves; the user clicks 閉じる meanwhile,
+        // then the engine goes on.
+        const pid_t engine = f.wdfWordApp()->ProcessId();
+        const QPoint closeAt = f.btnClose->mapToGlobal(f.btnClose->rect().center());
+        QCOMPARE(::kill(engine, SIGSTOP), 0);
+        auto goOn = qScopeGuard([&] { ::kill(engine, SIGCONT); });
+        bool closeGiven = false;
+        std::thread user([&] {
+            QThread::msleep(800);
+            clickAtScreen(closeAt);
+            closeGiven = true;
+            QThread::msleep(500);
+            ::kill(engine, SIGCONT);
+        });
+        const auto joined = qScopeGuard([&] { user.join(); });
+        clickButton(f.btnOverWrite);
+        QVERIFY(waitUntil([&] { return !f.isVisible(); }, 20000));
+        QVERIFY(closeGiven);
+        QVERIFY(f.saved);
+        QVERIFY(!f.hiddenWhileSaving);
+        QVERIFY(textAsReloaded(doc, m_dir.path()).contains("zqxwhileclosing"));
     }
 
     void aFailedOverwriteKeepsTheFileAndTheForm_data()
