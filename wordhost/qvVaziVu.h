@@ -50,6 +50,8 @@ extern std::uint64_t MouseHookHandle;
 extern std::uint64_t KeyboardHookHandle;
 extern int MouseHookMsg;
 extern const QString WordDialogClass;
+// The window of the last dialog an engine showed, and whether the engine of
+// any form shows one now (each form follows its own).
 extern HWND WordDialogWnd;
 extern bool WordDialogShown;
 
@@ -454,6 +456,10 @@ private:
     KeyRouting *m_keyRouting = nullptr;
     // The form's focused widget while an engine dialog keeps the form disabled.
     QPointer<QWidget> m_focusBeforeEngineDialog;
+    // This form's engine shows a dialog and the form is disabled for it. Each
+    // form follows its own engine; WordDialogShown tells whether any does.
+    bool m_engineDialogUp = false;
+    void ForgetEngineDialog();
     bool m_created = false;
     // Counts the documents opened; the zoom buttons were last reset for the one
     // numbered m_zoomButtonsFor (0: none).

@@ -20,9 +20,8 @@ void TqvWordFormEx::CloseConnection()
     AttachWordInput(false);
     m_connection->close();
     // The engine's dialogs went with it: the form they kept disabled comes back.
-    if (WordDialogShown) {
-        WordDialogShown = false;
-        WordDialogWnd = 0;
+    if (m_engineDialogUp) {
+        ForgetEngineDialog();
         m_focusBeforeEngineDialog = nullptr;
         setEnabled(true);
     }

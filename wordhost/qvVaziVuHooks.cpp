@@ -20,6 +20,9 @@ HWND WordDialogWnd = 0;
 bool WordDialogShown = false;
 
 namespace {
+// The forms whose engine shows a dialog.
+int g_formsWithEngineDialog = 0;
+
 // Non-zero while a watch runs: nothing is installed system-wide on X11 (see
 // docs/platform.md), the values only tell that the watch is on.
 constexpr std::uint64_t WatchRunning = 1;
@@ -123,21 +126,33 @@ void TqvWordFormEx::RunToolAction(const std::function<void()> &handler)
         RunGuarded([this] { m_keyRouting->keysToEngine(); });
 }
 
+void TqvWordFormEx::ForgetEngineDialog()
+{
+    if (!m_engineDialogUp)
+        return;
+    m_engineDialogUp = false;
+    WordDialogShown = --g_formsWithEngineDialog > 0;
+    if (!WordDialogShown)
+        WordDialogWnd = 0;
+}
+
 void TqvWordFormEx::OnEngineDialogs(bool open, HWND window)
 {
     // While a dialog of our engine is up the form takes no input of its own;
     // when the last one is gone the form and its keyboard watch come back.
+    // Another form's engine tells nothing of this one's dialogs.
     if (open) {
         WordDialogWnd = window ? window : WordDialogWnd;
-        if (!WordDialogShown) {
+        if (!m_engineDialogUp) {
             m_focusBeforeEngineDialog = focusWidget();
             wdfStopHook(true);
             setEnabled(false);
+            m_engineDialogUp = true;
+            ++g_formsWithEngineDialog;
         }
         WordDialogShown = true;
-    } else if (WordDialogShown) {
-        WordDialogShown = false;
-        WordDialogWnd = 0;
+    } else if (m_engineDialogUp) {
+        ForgetEngineDialog();
         setEnabled(true);
         // Disabling the form took the caret out of its field; it comes back as
         // it does on activation, and the keys follow whoever owns it.

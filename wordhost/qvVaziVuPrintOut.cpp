@@ -111,8 +111,8 @@ bool TqvWordFormEx::wdfWordShowPrintDialog()
         const auto gate = EnterDocument();
         FwdfWordApp->FilePrintSetup(PrinterNameOf(FwdfPrinterNo), true);
     }
+    // The wait below learns of the dialog from this form's own engine.
     IsShowWordPrintDialog = true;
-    WordDialogShown = false;
     bool Result = false;
     // The engine the dialog belongs to: one that ended meanwhile has nothing
     // left to read back.
@@ -154,8 +154,8 @@ bool TqvWordFormEx::WaitForEngineDialog(int appearsMs)
     QEventLoop loop;
     bool appeared = false;
     const auto over = [&] {
-        appeared = appeared || WordDialogShown;
-        return !app || !app->IsAlive() || (appeared && !WordDialogShown);
+        appeared = appeared || m_engineDialogUp;
+        return !app || !app->IsAlive() || (appeared && !m_engineDialogUp);
     };
     const auto check = [&] {
         if (over())

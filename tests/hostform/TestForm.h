@@ -17,6 +17,7 @@ public:
     using TqvWordFormEx::IsCMShowingChanged;
     using TqvWordFormEx::IsShowWordPrintDialog;
     using TqvWordFormEx::OldWordPositionFlag;
+    using TqvWordFormEx::OnEngineDialogs;
     using TqvWordFormEx::Position;
     using TqvWordFormEx::RunGuarded;
     using TqvWordFormEx::VersionNumberOf;

@@ -274,6 +274,33 @@ private slots:
         QCOMPARE(R::ownerFrom(engineClick, formClaim), owner);
     }
 
+    void eachFormFollowsItsOwnEnginesDialogs()
+    {
+        // Two forms, each with its engine's news: window changes in one engine
+        // neither enable the other form nor keep it disabled.
+        using wordhost::WordDialogShown;
+        using wordhost::WordDialogWnd;
+        TestForm a;
+        TestForm b;
+        a.OnEngineDialogs(true, 0x1001);
+        QVERIFY(!a.isEnabled());
+        QVERIFY(b.isEnabled());
+        QVERIFY(WordDialogShown);
+        b.OnEngineDialogs(false, 0);
+        QVERIFY(!a.isEnabled());
+        QVERIFY(WordDialogShown);
+        b.OnEngineDialogs(true, 0x2002);
+        a.OnEngineDialogs(false, 0);
+        QVERIFY(a.isEnabled());
+        QVERIFY(!b.isEnabled());
+        QVERIFY(WordDialogShown);
+        QCOMPARE(WordDialogWnd, wordhost::HWND(0x2002));
+        b.OnEngineDialogs(false, 0);
+        QVERIFY(b.isEnabled());
+        QVERIFY(!WordDialogShown);
+        QCOMPARE(WordDialogWnd, wordhost::HWND(0));
+    }
+
     void inputWhileTheFormWaitsActsOnceTheWaitIsOver_data()
     {
         QTest::addColumn<bool>("click");
