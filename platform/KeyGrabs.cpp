@@ -93,7 +93,7 @@ public:
         if (report) {
             KeyCombo combo{g->vk, bool(key->state & ControlMask), bool(key->state & ShiftMask),
                            bool(key->state & Mod1Mask)};
-            report(combo);
+            report(key->event, combo);
         }
         return true;
     }

@@ -22,8 +22,9 @@ struct KeyCombo {
 
 class KeyGrabs {
 public:
-    // Called for each press of a grabbed key, with the modifiers the press had.
-    using Report = std::function<void(const KeyCombo &key)>;
+    // Called for each press of a grabbed key, with the modifiers the press had
+    // and the window of ours it arrived at (the grabbing top-level window).
+    using Report = std::function<void(WinId window, const KeyCombo &key)>;
 
     // kept: never reach the window that has the focus. seen: reported and then
     // passed on to that window as if they had not been grabbed.

@@ -40,7 +40,7 @@ enum { HTMINBUTTON = 8, HTMAXBUTTON = 9, HTCLOSE = 20 };
 class TqvWordFormEx;
 class KeyRouting;
 
-// Shared by every host form of the program; the hooks report to the form shown last.
+// Shared by every host form of the program: the form shown last.
 extern TqvWordFormEx *ActiveWordForm;
 extern HWND WordWorkPaneWnd;
 extern std::uint32_t WordThreadID;
@@ -141,8 +141,9 @@ public:
 
     // ---- input hooks
     // While on, the engine's own shortcuts (saving, printing, opening, closing)
-    // are kept from it and reported to the form shown last, which runs its own
-    // commands for them; keys typed into other programs are never seen.
+    // are kept from it and reported to the form whose window they arrived at,
+    // which runs its own commands for them; keys typed into other programs are
+    // never seen.
     void wdfStartHook();
     void wdfStopHook(bool MouseHookOnly);
     // A key reported by the keyboard watch.

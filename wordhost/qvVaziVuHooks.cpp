@@ -28,12 +28,22 @@ int g_formsWithEngineDialog = 0;
 constexpr std::uint64_t WatchRunning = 1;
 
 // The host forms of the program that are on screen: the keys are watched on
-// each of their windows and reported to the one shown last.
+// each of their windows and reported to the one the key arrived at.
 void grabOnHostForms()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
         if (qobject_cast<TqvWordFormEx *>(w) && w->isVisible())
             platform::KeyGrabs::grabOn(w->winId());
+}
+
+// A shortcut typed into one form's engine is that form's: with two forms up,
+// Ctrl+O in the first opens a file there, not in the one shown last.
+TqvWordFormEx *hostFormOf(platform::WinId window)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *form = qobject_cast<TqvWordFormEx *>(w); form && form->internalWinId() == window)
+            return form;
+    return ActiveWordForm;
 }
 } // namespace
 
@@ -45,9 +55,9 @@ void TqvWordFormEx::wdfStartHook()
         MouseHookHandle = WatchRunning;
     }
     if (KeyboardHookHandle == 0) {
-        platform::KeyGrabs::start(SwallowedKeys(), SharedKeys(), [](const KeyCombo &key) {
+        platform::KeyGrabs::start(SwallowedKeys(), SharedKeys(), [](platform::WinId window, const KeyCombo &key) {
             // Posted, as the form acts on the key later, in its own handling.
-            if (TqvWordFormEx *form = ActiveWordForm)
+            if (TqvWordFormEx *form = hostFormOf(window))
                 QMetaObject::invokeMethod(form, [form, key] { form->WMHookKey(key); }, Qt::QueuedConnection);
         });
         KeyboardHookHandle = WatchRunning;

@@ -255,7 +255,7 @@ private slots:
         QVERIFY(f.close());
     }
 
-    void keysGoToTheFormShownLast()
+    void keysGoToTheFormTheyArrivedAt()
     {
         KeysForm first;
         first.setWdfFileFullPath(copyOf(QStringLiteral("first.doc")));
@@ -266,8 +266,9 @@ private slots:
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(first.winId())});
         clickIntoEngine(first);
         key(QStringLiteral("ctrl+o"));
-        QVERIFY(first.ran.isEmpty());
-        QCOMPARE(second.ran, QStringList{QStringLiteral("open")});
+        QVERIFY(waitUntil([&] { return !first.ran.isEmpty(); }, 5000));
+        QCOMPARE(first.ran, QStringList{QStringLiteral("open")});
+        QVERIFY(second.ran.isEmpty());
         QVERIFY(second.close());
         QVERIFY(first.close());
     }
