@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <algorithm>
 
 namespace wordhost {
 
@@ -20,28 +21,35 @@ HWND WordDialogWnd = 0;
 bool WordDialogShown = false;
 
 namespace {
-// The forms whose engine shows a dialog.
-int g_formsWithEngineDialog = 0;
-
 // Non-zero while a watch runs: nothing is installed system-wide on X11 (see
 // docs/platform.md), the values only tell that the watch is on.
 constexpr std::uint64_t WatchRunning = 1;
 
-// The host forms of the program that are on screen: the keys are watched on
-// each of their windows and reported to the one the key arrived at.
+// The host forms of the program, on screen or not.
+QList<TqvWordFormEx *> hostForms()
+{
+    QList<TqvWordFormEx *> forms;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *form = qobject_cast<TqvWordFormEx *>(w))
+            forms << form;
+    return forms;
+}
+
+// The host forms that are on screen: the keys are watched on each of their
+// windows and reported to the one the key arrived at.
 void grabOnHostForms()
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (qobject_cast<TqvWordFormEx *>(w) && w->isVisible())
-            platform::KeyGrabs::grabOn(w->winId());
+    for (TqvWordFormEx *form : hostForms())
+        if (form->isVisible())
+            platform::KeyGrabs::grabOn(form->winId());
 }
 
 // A shortcut typed into one form's engine is that form's: with two forms up,
 // Ctrl+O in the first opens a file there, not in the one shown last.
 TqvWordFormEx *hostFormOf(platform::WinId window)
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *form = qobject_cast<TqvWordFormEx *>(w); form && form->internalWinId() == window)
+    for (TqvWordFormEx *form : hostForms())
+        if (form->internalWinId() == window)
             return form;
     return ActiveWordForm;
 }
@@ -141,7 +149,7 @@ void TqvWordFormEx::ForgetEngineDialog()
     if (!m_engineDialogUp)
         return;
     m_engineDialogUp = false;
-    WordDialogShown = --g_formsWithEngineDialog > 0;
+    WordDialogShown = std::ranges::any_of(hostForms(), [](const TqvWordFormEx *f) { return f->m_engineDialogUp; });
     if (!WordDialogShown)
         WordDialogWnd = 0;
 }
@@ -158,7 +166,6 @@ void TqvWordFormEx::OnEngineDialogs(bool open, HWND window)
             wdfStopHook(true);
             setEnabled(false);
             m_engineDialogUp = true;
-            ++g_formsWithEngineDialog;
         }
         WordDialogShown = true;
     } else if (m_engineDialogUp) {
