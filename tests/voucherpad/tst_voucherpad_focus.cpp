@@ -129,17 +129,28 @@ class KeysFollowTheCaret : public QObject {
         return {};
     }
 
-    bool activeIs(std::uint64_t w) const
+    std::uint64_t activeWindow() const
     {
         QProcess p;
         p.start(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
         p.waitForFinished();
-        return p.readAllStandardOutput().trimmed().toULongLong() == w;
+        return p.readAllStandardOutput().trimmed().toULongLong();
+    }
+    bool activeIs(std::uint64_t w) const { return activeWindow() == w; }
+    // Waits until the window manager has made `w` the active window; says
+    // otherwise which step of the row did not happen.
+    bool becameActive(std::uint64_t w, const char *step) const
+    {
+        if (waitUntil([&] { return activeIs(w); }, 5000))
+            return true;
+        qWarning("%s: %llx never became active (%llx is; form %llx, other program %llx)", step,
+                 qulonglong(w), qulonglong(activeWindow()), qulonglong(m_form->winId()), qulonglong(m_otherWindow));
+        return false;
     }
     bool activate(std::uint64_t w)
     {
         return xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(w)}) == 0
-               && waitUntil([&] { return activeIs(w); }, 5000);
+               && becameActive(w, "activation request");
     }
 
     // Answers the next modal dialog of the form, once it has the keyboard, with
@@ -218,9 +229,9 @@ class KeysFollowTheCaret : public QObject {
             // The other program was the window active before the form.
             return activate(m_otherWindow) && activate(m_form->winId())
                    && xdo({QStringLiteral("key"), QStringLiteral("alt+Tab")}) == 0
-                   && waitUntil([&] { return activeIs(m_otherWindow); }, 5000)
+                   && becameActive(m_otherWindow, "Alt+Tab away")
                    && xdo({QStringLiteral("key"), QStringLiteral("alt+Tab")}) == 0
-                   && waitUntil([&] { return activeIs(m_form->winId()); }, 5000);
+                   && becameActive(m_form->winId(), "Alt+Tab back");
         case Reach::EmptyPanel: {
             const QPoint at = emptyPanelPoint();
             PressSeen press(m_form->PanelRight);
