@@ -9,7 +9,7 @@ pkgs=(
   xvfb xauth openbox x11-utils x11-apps xdotool
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
   cups cups-client cups-bsd printer-driver-cups-pdf
-  adwaita-icon-theme procps poppler-utils unzip util-linux
+  adwaita-icon-theme procps iproute2 poppler-utils unzip util-linux
   xclip zlib1g-dev
   libxcb-damage0-dev libxcb-xtest0-dev
   ibus ibus-anthy dbus-x11 dconf-gsettings-backend dconf-service python3-gi gir1.2-ibus-1.0 locales

@@ -1,7 +1,9 @@
 #include "engine/process/EngineProcess.h"
 #include "engine/EngineError.h"
 #include "engine/EngineLog.h"
+#include "engine/process/ChildEnvironment.h"
 #include "engine/process/EngineProfile.h"
+#include "engine/process/EngineSockets.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +21,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
 
 namespace engine {
 
@@ -99,8 +100,10 @@ void EngineProcess::removeStaleProfiles()
     for (const QString &name : entries) {
         // A program killed outright leaves its engines' folders behind (its
         // engines end with it); a program still running keeps its own.
-        if (!ownerAlive(root.filePath(name), name))
+        if (!ownerAlive(root.filePath(name), name)) {
+            removeNotedSockets(root.filePath(name));
             QDir(root.filePath(name)).removeRecursively();
+        }
     }
 }
 
@@ -148,20 +151,11 @@ void EngineProcess::spawn(bool headless)
     const QByteArray envArg = "-env:UserInstallation=" + profileUrl().toUtf8();
     const QByteArray accept = "--accept=pipe,name=" + m_pipe.toUtf8() + ";urp;StarOffice.ComponentContext";
     const QByteArray logPath = logFile().toLocal8Bit();
-    std::vector<QByteArray> envStore;
-    for (char **e = environ; *e; ++e) {
-        const QByteArray kv(*e);
-        if (kv.startsWith("SAL_USE_VCLPLUGIN=") || kv.startsWith("SESSION_MANAGER=") || kv.startsWith("TMPDIR="))
-            continue;
-        envStore.push_back(kv);
-    }
-    envStore.push_back("TMPDIR=" + tempDir.toLocal8Bit());
-    // The plain X11 plugin: its windows can be reparented into ours.
-    envStore.push_back(headless ? "SAL_USE_VCLPLUGIN=svp" : "SAL_USE_VCLPLUGIN=gen");
-    std::vector<char *> envp;
-    for (auto &kv : envStore)
-        envp.push_back(kv.data());
-    envp.push_back(nullptr);
+    // The plain X11 plugin: its windows can be reparented into ours. No session
+    // manager: the engine is not a program of the user's session.
+    ChildEnvironment env({"TMPDIR=" + tempDir.toLocal8Bit(),
+                          headless ? "SAL_USE_VCLPLUGIN=svp" : "SAL_USE_VCLPLUGIN=gen"},
+                         {"SESSION_MANAGER="});
     const char *argv[] = {bin.constData(), envArg.constData(), accept.constData(),
                           "--nologo", "--norestore", "--nodefault", "--nolockcheck",
                           "--nofirststartwizard", headless ? "--headless" : nullptr, nullptr};
@@ -191,7 +185,7 @@ void EngineProcess::spawn(bool headless)
             dup2(nullfd, 0);
             close(nullfd);
         }
-        execve(argv[0], const_cast<char **>(argv), envp.data());
+        execve(argv[0], const_cast<char **>(argv), env.envp());
         _exit(127);
     }
     m_pid = pid;
@@ -233,9 +227,18 @@ bool EngineProcess::waitForExit(int timeoutMs)
     }
 }
 
+void EngineProcess::noteSockets()
+{
+    if (m_pid > 0)
+        noteListeningSockets(m_pid, m_profile);
+}
+
 void EngineProcess::kill()
 {
     if (m_pid > 0) {
+        // A killed engine leaves its pipes behind, also those made after the
+        // last note.
+        noteSockets();
         ::kill(-m_pid, SIGKILL);
         ::kill(m_pid, SIGKILL);
         int status = 0;
@@ -276,6 +279,7 @@ void EngineProcess::removeProfile()
 {
     if (m_pid > 0 || m_profile.isEmpty())
         return;
+    removeNotedSockets(m_profile);
     QDir(m_profile).removeRecursively();
     m_profile.clear();
 }

@@ -36,9 +36,13 @@ public:
     QString logFile() const;
     // The end of what the process wrote there.
     QString lastMessages(int maxBytes = 4096) const;
+    // Notes the sockets the running engine listens on (its pipes, made once it
+    // accepts connections), so they go with its profile however it ends.
+    void noteSockets();
     // Ends the whole process group at once, reaps it and removes the profile.
     void kill();
-    // Removes the private profile folder once the process is gone.
+    // Removes the private profile folder, and the sockets noted in it, once the
+    // process is gone.
     void removeProfile();
 
     // The folder holding every private profile of this user.

@@ -1,6 +1,7 @@
 #include "engine/process/EngineProfile.h"
 #include "engine/EngineError.h"
 #include "engine/EngineLog.h"
+#include "engine/process/ChildEnvironment.h"
 #include "engine/process/EngineProcess.h"
 
 #include <QCryptographicHash>
@@ -23,10 +24,13 @@ QByteArray prop(const char *path, const char *name, const char *value)
         + "\" oor:op=\"fuse\"><value>" + value + "</value></prop></item>\n";
 }
 
-int runOnce(const QString &profileUrl)
+int runOnce(const QString &profileUrl, const QString &tempDir)
 {
     const QByteArray bin = EngineProcess::engineBinary().toLocal8Bit();
     const QByteArray env = "-env:UserInstallation=" + profileUrl.toUtf8();
+    // Its temporary files stay inside the folder being prepared: the first
+    // start ends by asking for a restart and leaves them behind.
+    ChildEnvironment childEnv({"TMPDIR=" + tempDir.toLocal8Bit()});
     pid_t pid = fork();
     if (pid < 0)
         return -1;
@@ -35,7 +39,7 @@ int runOnce(const QString &profileUrl)
         const char *argv[] = {bin.constData(), env.constData(), "--headless",
                               "--terminate_after_init", "--nologo", "--norestore",
                               "--nolockcheck", nullptr};
-        execv(argv[0], const_cast<char **>(argv));
+        execve(argv[0], const_cast<char **>(argv), childEnv.envp());
         _exit(127);
     }
     int status = 0;
@@ -101,10 +105,13 @@ QString preparedProfileDir()
     xcu.close();
 
     const QString url = QUrl::fromLocalFile(tmp).toString(QUrl::FullyEncoded);
+    const QString tempDir = tmp + QStringLiteral("/tmp");
     int rc = -1;
     // The first start on an empty profile ends with a restart request (81).
     for (int i = 0; i < 3 && rc != 0; ++i)
-        rc = runOnce(url);
+        rc = QDir().mkpath(tempDir) ? runOnce(url, tempDir) : -1;
+    // Each engine gets a temporary folder of its own: none is copied from here.
+    QDir(tempDir).removeRecursively();
     if (rc != 0) {
         QDir(tmp).removeRecursively();
         qCWarning(lcEngine) << "preparing the engine profile ended with exit code" << rc;

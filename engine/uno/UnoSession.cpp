@@ -237,6 +237,8 @@ void UnoSession::attach()
         }
     }
     m_watchPid = m_process.pid();
+    // It listens on its pipes now: noted, they go with it even when it ends on its own.
+    m_process.noteSockets();
     try {
         // Before any document: nothing a document names is fetched from the network.
         cutNetwork(m_ctx);
