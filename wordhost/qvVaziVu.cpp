@@ -258,18 +258,29 @@ void TqvWordFormEx::ArrangeToolButtons()
 
 void TqvWordFormEx::UpdateToolButtons()
 {
-    const bool window = FwdfWordHandle != 0;
     const bool document = FwdfFileOpened && FwdfWordDoc && FwdfWordDoc->isConnected();
-    wdfSetBtnEnabled(btnNewDoc, window);
-    wdfSetBtnEnabled(btnFileOpen, window);
-    wdfSetBtnEnabled(btnPrint, document);
-    wdfSetBtnEnabled(btnOverWrite, document && IsOverwritable);
-    wdfSetBtnEnabled(btnFileSave, document);
+    // A document that comes or goes starts the zoom free of its limits.
     const int zoomFor = document ? m_documentSerial : 0;
-    if (zoomFor != m_zoomButtonsFor || !document) {
+    const bool zoomReset = zoomFor != m_zoomButtonsFor;
+    if (zoomReset) {
         m_zoomButtonsFor = zoomFor;
-        for (auto *b : {btnZoomDown, btnZoomUp, btnZoomPageWhole, btnZoomPageWidth})
-            wdfSetBtnEnabled(b, document);
+        m_zoomLimit = ZoomLimit::None;
+    }
+    const ToolbarState s = toolbarStateFor({FwdfWordHandle != 0, document, IsOverwritable, m_zoomLimit});
+    wdfSetBtnEnabled(btnNewDoc, s.newDoc);
+    wdfSetBtnEnabled(btnFileOpen, s.fileOpen);
+    wdfSetBtnEnabled(btnPrint, s.print);
+    wdfSetBtnEnabled(btnOverWrite, s.overWrite);
+    wdfSetBtnEnabled(btnFileSave, s.fileSave);
+    // A zoom step switches its buttons in place: they change places (with
+    // themes) only when a document comes or goes.
+    const QList<std::pair<TSpeedButton *, bool>> zoom{
+        {btnZoomDown, s.zoomDown}, {btnZoomUp, s.zoomUp}, {btnZoomPageWhole, s.zoomPageWhole}, {btnZoomPageWidth, s.zoomPageWidth}};
+    for (const auto &[button, on] : zoom) {
+        if (zoomReset)
+            wdfSetBtnEnabled(button, on);
+        else
+            button->setEnabled(on);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "Graphics.h"
 #include "SpeedButton.h"
 #include "TextBoxQueue.h"
+#include "ToolbarState.h"
 #include "SavedStateHold.h"
 #include "engine/model/WordApplication.h"
 #include "engine/model/WordShapes.h"
@@ -420,10 +421,10 @@ protected:
 
     // ---- private methods
     void ArrangeToolButtons();
-    // The toolbar's enabled states from the form's state, at the end of every
-    // change of it (show, connect, open, failed open, save, engine ended, close).
-    // The zoom buttons also follow the zoom's limits, which their own handlers
-    // switch: they are reset only when a document comes or goes.
+    // The toolbar's enabled states from the form's state (toolbarStateFor), at
+    // the end of every change of it (show, connect, open, failed open, save,
+    // zoom, engine ended, close). The zoom's limits are forgotten when a
+    // document comes or goes.
     void UpdateToolButtons();
     void DockWordWindow();
     HWND AttachWordInput(bool Attach);
@@ -466,6 +467,8 @@ private:
     // numbered m_zoomButtonsFor (0: none).
     int m_documentSerial = 0;
     int m_zoomButtonsFor = -1;
+    // Where the zoom of that document stands against its limits.
+    ZoomLimit m_zoomLimit = ZoomLimit::None;
 
     // ---- an engine that ended on its own (qvVaziVuLifecycle.cpp)
 protected:

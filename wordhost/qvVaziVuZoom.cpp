@@ -35,16 +35,15 @@ bool stepZoom(TWordApplication *app, int step)
 
 } // namespace
 
-// The buttons are switched directly here: no z-order change as wdSetBtnEnabled makes.
+// Each handler tells where the zoom now stands; the toolbar follows from it.
 void TqvWordFormEx::btnZoomDownClick(QObject *)
 {
     if (!FwdfFileOpened)
         return;
     const auto gate = EnterDocument();
     printLayout(FwdfWordApp);
-    if (!stepZoom(FwdfWordApp, -ZoomStep))
-        btnZoomDown->setEnabled(false);
-    btnZoomUp->setEnabled(true);
+    m_zoomLimit = stepZoom(FwdfWordApp, -ZoomStep) ? ZoomLimit::None : ZoomLimit::Floor;
+    UpdateToolButtons();
 }
 
 void TqvWordFormEx::btnZoomUpClick(QObject *)
@@ -53,9 +52,8 @@ void TqvWordFormEx::btnZoomUpClick(QObject *)
         return;
     const auto gate = EnterDocument();
     printLayout(FwdfWordApp);
-    if (!stepZoom(FwdfWordApp, ZoomStep))
-        btnZoomUp->setEnabled(false);
-    btnZoomDown->setEnabled(true);
+    m_zoomLimit = stepZoom(FwdfWordApp, ZoomStep) ? ZoomLimit::None : ZoomLimit::Ceiling;
+    UpdateToolButtons();
 }
 
 void TqvWordFormEx::btnZoomPageWholeClick(QObject *)
@@ -65,8 +63,8 @@ void TqvWordFormEx::btnZoomPageWholeClick(QObject *)
     const auto gate = EnterDocument();
     printLayout(FwdfWordApp);
     FwdfWordDoc->document().ActiveWindow().View().Zoom().setPageFit(wdPageFitFullPage);
-    btnZoomDown->setEnabled(true);
-    btnZoomUp->setEnabled(true);
+    m_zoomLimit = ZoomLimit::None;
+    UpdateToolButtons();
 }
 
 void TqvWordFormEx::btnZoomPageWidthClick(QObject *)
@@ -76,8 +74,8 @@ void TqvWordFormEx::btnZoomPageWidthClick(QObject *)
     const auto gate = EnterDocument();
     printLayout(FwdfWordApp);
     FwdfWordApp->ActiveWindow().View().Zoom().setPageFit(wdPageFitBestFit);
-    btnZoomDown->setEnabled(true);
-    btnZoomUp->setEnabled(true);
+    m_zoomLimit = ZoomLimit::None;
+    UpdateToolButtons();
 }
 
 void TqvWordFormEx::wdfJumpPage(int PageNo)

@@ -80,6 +80,41 @@ private slots:
         QCOMPARE(f.CoolBar1->children().first(), f.btnFileOpen);
     }
 
+    // Which buttons take a click, as a function of the form's state. Columns:
+    // new, open, print, overwrite, save, zoom down, zoom up, whole page, page width.
+    void toolbarFollowsTheFormsState_data()
+    {
+        using wordhost::ZoomLimit;
+        QTest::addColumn<bool>("window");
+        QTest::addColumn<bool>("document");
+        QTest::addColumn<bool>("overwritable");
+        QTest::addColumn<ZoomLimit>("zoom");
+        QTest::addColumn<QString>("enabled");
+        QTest::newRow("no engine") << false << false << false << ZoomLimit::None << "---------";
+        QTest::newRow("engine, no document") << true << false << false << ZoomLimit::None << "xx-------";
+        // A zoom limit left from a document has no say once it is gone.
+        QTest::newRow("engine, no document, limit left") << true << false << true << ZoomLimit::Floor << "xx-------";
+        QTest::newRow("document from a template") << true << true << false << ZoomLimit::None << "xxx-xxxxx";
+        QTest::newRow("document with a file of its own") << true << true << true << ZoomLimit::None << "xxxxxxxxx";
+        QTest::newRow("zoomed out to the floor") << true << true << true << ZoomLimit::Floor << "xxxxx-xxx";
+        QTest::newRow("zoomed in to the ceiling") << true << true << false << ZoomLimit::Ceiling << "xxx-xx-xx";
+    }
+
+    void toolbarFollowsTheFormsState()
+    {
+        QFETCH(bool, window);
+        QFETCH(bool, document);
+        QFETCH(bool, overwritable);
+        QFETCH(wordhost::ZoomLimit, zoom);
+        QFETCH(QString, enabled);
+        const wordhost::ToolbarState s = wordhost::toolbarStateFor({window, document, overwritable, zoom});
+        QString got;
+        for (bool on : {s.newDoc, s.fileOpen, s.print, s.overWrite, s.fileSave, s.zoomDown, s.zoomUp, s.zoomPageWhole,
+                        s.zoomPageWidth})
+            got += on ? QLatin1Char('x') : QLatin1Char('-');
+        QCOMPARE(got, enabled);
+    }
+
     void aButtonShownLaterMovesNoOther()
     {
         TestForm f;
