@@ -1,6 +1,7 @@
 #include "KeyRouting.h"
 #include "HostLog.h"
 #include "platform/FocusWatch.h"
+#include "platform/KeyCatch.h"
 #include "platform/KeyRelay.h"
 #include "platform/PressWatch.h"
 #include "platform/WindowFocus.h"
@@ -67,7 +68,18 @@ void KeyRouting::watchWindows()
         m_focusWatch = std::make_unique<platform::FocusWatch>(top, [this] { restore(); });
         m_keyRelay = std::make_unique<platform::KeyRelay>(top, [this] { return relayTarget(); });
     }
-    m_pressWatch->watch(m_engineArea->internalWinId());
+    const WinId area = m_engineArea->internalWinId();
+    m_pressWatch->watch(area);
+    if (!m_keyCatch || m_keyCatch->area() != area) {
+        m_keyCatch = std::make_unique<platform::KeyCatch>(area);
+        updateKeyCatch();
+    }
+}
+
+void KeyRouting::updateKeyCatch()
+{
+    if (m_keyCatch)
+        m_keyCatch->setActive(owner() == Owner::Form && m_engineWindow());
 }
 
 KeyRouting::Owner KeyRouting::owner() const
@@ -108,6 +120,7 @@ void KeyRouting::restore()
     case Move::None:
         break;
     }
+    updateKeyCatch();
     m_restoring = false;
 }
 
@@ -143,6 +156,7 @@ void KeyRouting::keepKeysInPanel()
 void KeyRouting::keysToEngine(bool raise)
 {
     m_engineByCode = true;
+    updateKeyCatch();
     const WinId engine = m_engineWindow();
     if (!engine)
         return;

@@ -10,6 +10,7 @@ class QWidget;
 
 namespace platform {
 class FocusWatch;
+class KeyCatch;
 class KeyRelay;
 class PressWatch;
 }
@@ -31,7 +32,8 @@ namespace wordhost {
 // focus the engine takes late, after the user has already clicked into a field,
 // is taken back: the last click wins. Keys typed while the focus sat on the
 // form, before the form could move it (its thread was busy), are handed on to
-// the engine when the engine has the caret.
+// the engine when the engine has the caret; while a field has it, the keys that
+// would go to the engine under the pointer meanwhile are caught for the field.
 class KeyRouting : public QObject {
     Q_OBJECT
 public:
@@ -83,6 +85,9 @@ private:
     Place placeOf(WinId focus) const;
     void claimForForm(long long time);
     WinId relayTarget();
+    // The catch of keys bound for the engine under the pointer is on exactly
+    // while a field has the caret.
+    void updateKeyCatch();
 
     QWidget *m_panel;
     QWidget *m_engineArea;
@@ -91,6 +96,7 @@ private:
     std::function<void(std::chrono::steady_clock::time_point)> m_engineInput;
     std::unique_ptr<platform::FocusWatch> m_focusWatch;
     std::unique_ptr<platform::KeyRelay> m_keyRelay;
+    std::unique_ptr<platform::KeyCatch> m_keyCatch;
     std::unique_ptr<platform::PressWatch> m_pressWatch;
     long long m_formClaim = -1; // none yet: the engine has the caret
     bool m_engineByCode = false;

@@ -419,22 +419,44 @@ private slots:
     // the form's thread is busy (held here by a synchronous call, as by a long
     // call into the engine): the focus sits on the form's own window until the
     // form can move it, and the keys typed meanwhile were queued for the form.
+    // With the pointer over the document, the server gives those keys to the
+    // engine under it unless the form catches them for the field.
     void keysTypedWhileTheFormIsBusyFollowTheCaret_data()
     {
         QTest::addColumn<Owner>("owner");
-        QTest::newRow("caret in the field") << Owner::Field;
-        QTest::newRow("caret in the engine") << Owner::Engine;
+        QTest::addColumn<Pointer>("pointer");
+        QTest::newRow("caret in the field, over the panel") << Owner::Field << Pointer::OverPanel;
+        QTest::newRow("caret in the field, over the document") << Owner::Field << Pointer::OverDocument;
+        QTest::newRow("caret in the engine, over the panel") << Owner::Engine << Pointer::OverPanel;
+        QTest::newRow("caret in the engine, over the document") << Owner::Engine << Pointer::OverDocument;
     }
 
     void keysTypedWhileTheFormIsBusyFollowTheCaret()
     {
         QFETCH(Owner, owner);
+        QFETCH(Pointer, pointer);
         QVERIFY(takeCaret(owner));
-        QCOMPARE(xdo(moveTo(emptyPanelPoint())), 0);
+        QCOMPARE(xdo(moveTo(pointFor(pointer))), 0);
         const QStringList before = fields();
+        m_focusLog = std::make_unique<XEventLog>();
+        m_focusLog->watchFocus(m_form->winId());
         const QString user = QStringLiteral("xdotool windowactivate %1 && sleep 0.5 && xdotool type --delay 40 12").arg(m_form->winId());
         QCOMPARE(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), user}), 0);
+        QVERIFY(wmFocusedTheForm());
         typedWhereTheCaretShows(owner, before);
+    }
+
+    // The same moment, a shortcut: the form's command runs, also with the
+    // pointer over the document, where the keys are caught for the field.
+    void aShortcutTypedWhileTheFormIsBusyRunsItsCommand()
+    {
+        QVERIFY(takeCaret(Owner::Field));
+        QCOMPARE(xdo(moveTo(pointFor(Pointer::OverDocument))), 0);
+        m_focusLog = std::make_unique<XEventLog>();
+        m_focusLog->watchFocus(m_form->winId());
+        const QString user = QStringLiteral("xdotool windowactivate %1 && sleep 0.5 && xdotool key ctrl+o").arg(m_form->winId());
+        QVERIFY(closeOwnDialog([&] { QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), user}); }));
+        QVERIFY(wmFocusedTheForm());
     }
 
     // The user clicks into the engine and at once into the amount; the engine,
