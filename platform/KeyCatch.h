@@ -10,8 +10,8 @@
 // window would go there. While on, every key bound for the docked window that
 // way comes to us instead (a passive grab on the window it is docked in), and
 // the toolkit gives it to its own focused widget. Modifier keys are left alone,
-// so that a shortcut typed with them still reaches our shortcut grabs. Off while the docked window
-// has the caret itself: the grab would then take its keys too.
+// so that a shortcut typed with them still reaches our shortcut grabs. Off while
+// the docked window has the caret itself: the grab would then take its keys too.
 namespace platform {
 
 class KeyCatch {
@@ -24,7 +24,6 @@ public:
 
     WinId area() const { return m_area; }
     void setActive(bool active);
-    bool active() const { return m_active; }
 
 private:
     WinId m_area;

@@ -25,7 +25,6 @@ struct ToolbarState {
     bool zoomUp = false;
     bool zoomPageWhole = false;
     bool zoomPageWidth = false;
-    bool operator==(const ToolbarState &) const = default;
 };
 
 ToolbarState toolbarStateFor(const ToolbarInputs &in);

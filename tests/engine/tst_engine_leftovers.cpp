@@ -48,20 +48,6 @@ QStringList pipesOf(pid_t pid)
     return paths;
 }
 
-// Waits until the engine listens on its own pipe and on the one that keeps it single.
-QStringList waitForPipes(pid_t pid, const QString &pipeName)
-{
-    QStringList pipes;
-    QDeadlineTimer deadline(60000);
-    do {
-        pipes = pipesOf(pid);
-        if (pipes.size() >= 2 && pipes.filter(pipeName).size() == 1)
-            return pipes;
-        QTest::qWait(50);
-    } while (!deadline.hasExpired());
-    return {};
-}
-
 bool start(Holder &h)
 {
     h.process.start(QStringLiteral(HOLDER_PROGRAM), {});
@@ -88,6 +74,18 @@ bool waitFor(const std::function<bool()> &pred, int ms)
     while (!pred() && !deadline.hasExpired())
         QTest::qWait(20);
     return pred();
+}
+
+// Waits until the engine listens on its own pipe and on the one that keeps it
+// single; empty when it never does.
+QStringList waitForPipes(pid_t pid, const QString &pipeName)
+{
+    QStringList pipes;
+    const bool listening = waitFor([&] {
+        pipes = pipesOf(pid);
+        return pipes.size() >= 2 && pipes.filter(pipeName).size() == 1;
+    }, 60000);
+    return listening ? pipes : QStringList();
 }
 
 // A folder that looks like an engine's, owned as `owner` says.
