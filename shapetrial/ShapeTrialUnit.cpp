@@ -1,4 +1,5 @@
 #include "ShapeTrialUnit.h"
+#include "engine/model/WordApplication.h"
 #include "HostLog.h"
 #include "FormPlacement.h"
 

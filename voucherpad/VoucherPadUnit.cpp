@@ -1,5 +1,6 @@
 #include "VoucherPadUnit.h"
 #include "FormPlacement.h"
+#include "engine/model/WordApplication.h"
 
 #include <QEvent>
 #include <QFocusEvent>

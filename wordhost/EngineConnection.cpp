@@ -1,5 +1,6 @@
 #include "EngineConnection.h"
 #include "OffThread.h"
+#include "engine/model/WordApplication.h"
 #include "platform/WindowDocking.h"
 
 namespace wordhost {
@@ -26,7 +27,7 @@ void EngineConnection::open(const QString &documentExpected)
     m_connecting = true;
     m_closedWhileConnecting = false;
     try {
-        app->Connect(documentExpected, RunOffThread);
+        app->Connect(documentExpected, RunOffThread, m_headless);
     } catch (...) {
         m_connecting = false;
         app->Disconnect();
@@ -52,6 +53,11 @@ void EngineConnection::open(const QString &documentExpected)
         drop();
         throw;
     }
+}
+
+bool EngineConnection::alive() const
+{
+    return m_app && m_app->IsAlive();
 }
 
 bool EngineConnection::untouched() const

@@ -1,20 +1,27 @@
 #pragma once
-#include "engine/model/WordApplication.h"
-
 #include <QObject>
 #include <QRect>
 #include <QStringList>
 #include <cstdint>
 
+namespace engine {
+class TWordApplication;
+class TWordDocument;
+namespace Word {
+class Document;
+} // namespace Word
+} // namespace engine
+
 namespace wordhost {
 
+class DocumentPartPrivate;
 class TqvWordFormEx;
 
-// One host form's connection to its engine: the application and document
-// objects, the engine's main window, and where that window was before the form
-// took it in. The slot lives as long as the form; each open() starts a fresh
-// engine in it, and every way a connection ends (the form closing, the next
-// open, the form being destroyed) goes through close().
+// One document part's connection to its engine: the application and document
+// objects, the engine's main window, and where that window was before the view
+// took it in. The slot lives as long as the part; each open() starts a fresh
+// engine in it, and every way a connection ends (the part closing, the next
+// open, the part being destroyed) goes through close().
 class EngineConnection : public QObject {
     Q_OBJECT
 public:
@@ -46,7 +53,7 @@ public:
     // Open, running, and no document has ever been in its engine: as fresh as a
     // new engine.
     bool untouched() const;
-    bool alive() const { return m_app && m_app->IsAlive(); }
+    bool alive() const;
     engine::TWordApplication *app() const { return m_app; }
     // Which engine the connection holds: a number of its own for each engine
     // opened in the slot, 0 while closed.
@@ -54,6 +61,8 @@ public:
     engine::TWordDocument *document() const { return m_doc; }
     std::uint64_t window() const { return m_window; }
     void setWindow(std::uint64_t w) { m_window = w; }
+    // The engines opened from now on run without any window (no display needed).
+    void setHeadless(bool headless) { m_headless = headless; }
     bool placementSaved() const { return m_placementSaved; }
 
 signals:
@@ -63,11 +72,14 @@ signals:
     void dialogsChanged(bool open, quint64 window);
 
 private:
-    friend class TqvWordFormEx; // shows the fields below under its own names
+    // Both show the fields below under their own names.
+    friend class DocumentPartPrivate;
+    friend class TqvWordFormEx;
     void drop();
 
     engine::TWordApplication *m_app = nullptr;
     engine::TWordDocument *m_doc = nullptr;
+    bool m_headless = false;
     bool m_connecting = false;
     bool m_closedWhileConnecting = false;
     // As opened, and as saved since: their lock files go with the engine.

@@ -2,7 +2,11 @@
 #include "HostLog.h"
 #include "KeyRouting.h"
 #include "Messages.h"
+#include "SavedStateHold.h"
 #include "engine/EngineError.h"
+#include "engine/model/WordApplication.h"
+#include "engine/model/WordRange.h"
+#include "engine/model/WordShapes.h"
 #include "platform/OsInfo.h"
 
 #include <QApplication>
@@ -19,14 +23,17 @@ HWND WordWorkPaneWnd = 0;
 std::uint32_t WordThreadID = 0;
 std::uint32_t FormThreadID = 0;
 
-TqvWordFormEx::TqvWordFormEx(QWidget *owner) : QDialog(owner), m_connection(new EngineConnection(this)), m_textBoxQueue(std::make_unique<TextBoxQueue>([this](const QString &message) {
-          // Shown as any error of a handler is, once the UI thread gets to it; an
-          // engine that ended is told of once, by the form itself.
-          QMetaObject::invokeMethod(this, [this, message] {
-              if (FwdfWordApp && !EngineLost())
-                  ShowException(message);
-          }, Qt::QueuedConnection);
-      }))
+namespace {
+// The toolkit lists the system's queues only with a window system: a program
+// with the form has one, and its parts print on the same list.
+const bool PrinterListSet = [] {
+    DocumentPart::setPrinterList([] { return QPrinterInfo::availablePrinterNames(); });
+    return true;
+}();
+} // namespace
+
+TqvWordFormEx::TqvWordFormEx(QWidget *owner)
+    : QDialog(owner), m_part(new DocumentPart(static_cast<DocumentPartView *>(this), this))
 {
     setObjectName(QStringLiteral("qvWordFormEx"));
     setWindowTitle(QStringLiteral("qvWordFormEx"));
@@ -38,13 +45,12 @@ TqvWordFormEx::TqvWordFormEx(QWidget *owner) : QDialog(owner), m_connection(new 
                    | Qt::WindowCloseButtonHint);
     BuildControls();
     resize(726, 494);
-    connect(m_connection, &EngineConnection::ended, &m_life, &FormLife::reportEngineEnded);
-    connect(&m_life, &FormLife::documentOpened, this, &TqvWordFormEx::documentOpened);
-    connect(&m_life, &FormLife::openFailed, this, &TqvWordFormEx::openFailed);
-    connect(&m_life, &FormLife::engineEnded, this, &TqvWordFormEx::engineEnded);
-    connect(&m_life, &FormLife::closed, this, &TqvWordFormEx::closed);
-    connect(m_connection, &EngineConnection::dialogsChanged, this,
-            [this](bool open, quint64 window) { OnEngineDialogs(open, window); });
+    connect(m_part, &DocumentPart::documentOpened, this, &TqvWordFormEx::documentOpened);
+    connect(m_part, &DocumentPart::openFailed, this, &TqvWordFormEx::openFailed);
+    connect(m_part, &DocumentPart::engineEnded, this, &TqvWordFormEx::engineEnded);
+    connect(m_part, &DocumentPart::closed, this, &TqvWordFormEx::closed);
+    connect(m_part, &DocumentPart::engineDialogsChanged, this,
+        [this](bool open, quint64 window) { OnEngineDialogs(open, window); });
     // The deriving form's constructor has not run yet: its design is read once
     // it has.
     QMetaObject::invokeMethod(this, [this] { AfterConstruction(); }, Qt::QueuedConnection);
@@ -55,6 +61,8 @@ TqvWordFormEx::~TqvWordFormEx()
     // The engine's window must leave ours before ours is destroyed, or X takes it
     // down with us; and its process must not outlive the form.
     CloseConnection();
+    // The part outlives the form's widgets by a moment: it asks them nothing more.
+    m_part->viewGone();
     FormDestroy(this);
     if (ActiveWordForm == this)
         ActiveWordForm = nullptr;
@@ -127,20 +135,24 @@ void TqvWordFormEx::BuildControls()
     PanelRight->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     PanelRight->setFixedWidth(198);
     body->addWidget(PanelRight);
-    m_keyRouting = new KeyRouting(PanelRight, PanelLeft, [this] { return KeyRouting::WinId(FwdfWordHandle); },
-                                  [this] {
-                                      const auto gate = EnterDocument();
-                                      if (FwdfWordApp)
-                                          FwdfWordApp->Activate();
-                                  },
-                                  [hold = m_savedStateHold, self = QPointer<TqvWordFormEx>(this)](auto arrived) {
-                                      // Told on the watch's thread: the mark is made on the form's.
-                                      if (hold->userInput(arrived))
-                                          QMetaObject::invokeMethod(qApp, [self] {
-                                              if (self)
-                                                  self->MarkUserEdit();
-                                          }, Qt::QueuedConnection);
-                                  });
+    m_keyRouting = new KeyRouting(
+        PanelRight, PanelLeft, [this] { return KeyRouting::WinId(FwdfWordHandle); },
+        [this] {
+            const auto gate = EnterDocument();
+            if (FwdfWordApp)
+                FwdfWordApp->Activate();
+        },
+        [hold = m_part->savedStateHold(), self = QPointer<TqvWordFormEx>(this)](auto arrived) {
+            // Told on the watch's thread: the mark is made on the form's.
+            if (hold->userInput(arrived))
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [self] {
+                        if (self)
+                            self->m_part->MarkUserEdit();
+                    },
+                    Qt::QueuedConnection);
+        });
 
     btnPrint = MakeButton(QStringLiteral("印刷"), QStringLiteral("印刷"), QStringLiteral("document-print"));
     btnFileOpen = MakeButton(QStringLiteral("開く"), QStringLiteral("既存の文書を開く"), QStringLiteral("document-open"));
@@ -260,7 +272,7 @@ void TqvWordFormEx::UpdateToolButtons()
 {
     const bool document = FwdfFileOpened && FwdfWordDoc && FwdfWordDoc->isConnected();
     // A document that comes or goes starts the zoom free of its limits.
-    const int zoomFor = document ? m_documentSerial : 0;
+    const int zoomFor = document ? m_part->documentSerial() : 0;
     const bool zoomReset = zoomFor != m_zoomButtonsFor;
     if (zoomReset) {
         m_zoomButtonsFor = zoomFor;
@@ -345,38 +357,24 @@ void TqvWordFormEx::RunGuarded(const std::function<void()> &handler)
     m_life.runGuarded(handler);
 }
 
-int TqvWordFormEx::VersionNumberOf(const QString &version)
+engine::Word::Shape TqvWordFormEx::wdfShape() const
 {
-    int n = 0;
-    for (const QChar c : version) {
-        if (!c.isDigit() || c.unicode() > '9')
-            break;
-        n = n * 10 + (c.unicode() - '0');
-    }
-    return n;
+    return m_part->wdfShape();
 }
 
-QString TqvWordFormEx::ProgramFolder()
+void TqvWordFormEx::setWdfShape(const engine::Word::Shape &v)
 {
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    m_part->setWdfShape(v);
 }
 
-QString TqvWordFormEx::InProgramFolder(const QString &path)
+engine::Word::Range TqvWordFormEx::wdfRange() const
 {
-    if (!path.contains(QLatin1Char('/')))
-        return ProgramFolder() + path;
-    // The engine reads a relative path as a relative address, not as a file.
-    return QDir::isRelativePath(path) ? QDir::cleanPath(QDir::current().absoluteFilePath(path)) : path;
+    return m_part->wdfRange();
 }
 
-bool TqvWordFormEx::LiesInProgramFolder(const QString &path)
+void TqvWordFormEx::setWdfRange(const engine::Word::Range &v)
 {
-    if (path.isEmpty())
-        return false;
-    const QFileInfo file(InProgramFolder(path));
-    // By the folders' real places: a link or a second spelling leads to the same.
-    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
-    return !folder.isEmpty() && folder == QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath();
+    m_part->setWdfRange(v);
 }
 
 } // namespace wordhost

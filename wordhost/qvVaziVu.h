@@ -1,16 +1,15 @@
 #pragma once
-// The host form: a private word-processor engine docked in the left panel, the
-// toolbar above it, and the wdf API that fills the document from code.
+// The host form: the view of a document part (DocumentPart.h), whose private
+// word-processor engine it docks in the left panel, with the toolbar above it.
+// The wdf API is the part's, under the form's names.
+#include "DocumentPart.h"
+#include "DocumentView.h"
 #include "EngineConnection.h"
 #include "FormLife.h"
-#include "platform/KeyGrabs.h"
 #include "Graphics.h"
 #include "SpeedButton.h"
-#include "TextBoxQueue.h"
 #include "ToolbarState.h"
-#include "SavedStateHold.h"
-#include "engine/model/WordApplication.h"
-#include "engine/model/WordShapes.h"
+#include "platform/KeyGrabs.h"
 
 #include <QDate>
 #include <QDialog>
@@ -28,7 +27,6 @@ class QPrinter;
 
 namespace wordhost {
 
-using TNotifyEvent = std::function<void(QObject *sender)>;
 using engine::TWordApplication;
 using engine::TWordDocument;
 using HWND = std::uint64_t; // a window of the display server; 0 for none
@@ -56,7 +54,7 @@ extern const QString WordDialogClass;
 extern HWND WordDialogWnd;
 extern bool WordDialogShown;
 
-class TqvWordFormEx : public QDialog, private FormLifePort {
+class TqvWordFormEx : public QDialog, private DocumentPartView {
     Q_OBJECT
 public:
     // Builds the controls. A deriving form sets its design (window state,
@@ -93,6 +91,8 @@ public:
     TSpeedButton *btnNewDoc = nullptr;
 
     // ---- properties
+    // The document part the form shows.
+    DocumentPart *part() const { return m_part; }
     TWordApplication *wdfWordApp() const { return FwdfWordApp; }
     TWordDocument *wdfWordDoc() const { return FwdfWordDoc; }
     QString wdfWordVersion() const { return FwdfWordVersion; }
@@ -100,7 +100,7 @@ public:
     bool wdfDlgWordFocused() const { return FwdfDlgWordFocused; }
     void setWdfDlgWordFocused(bool v) { FwdfDlgWordFocused = v; }
     HWND wdfWordHandle() const { return FwdfWordHandle; }
-    void setWdfWordHandle(HWND v) { m_connection->setWindow(v); }
+    void setWdfWordHandle(HWND v) { m_part->setWdfWordHandle(v); }
     int wdfPrinterNo() const { return FwdfPrinterNo; }
     void setWdfPrinterNo(int v) { FwdfPrinterNo = v; }
     QString wdfFileFullPath() const { return FwdfFileFullPath; }
@@ -108,19 +108,19 @@ public:
     // Where a file the form is given lies: a bare name (no folder) is in the
     // program's folder, a relative path with a folder is taken from the working
     // directory.
-    static QString InProgramFolder(const QString &path);
+    static QString InProgramFolder(const QString &path) { return DocumentPart::InProgramFolder(path); }
     // Whether the file lies in the program's own folder: the form never writes
     // there (the shipped documents stay as shipped, an installed folder is not
     // writable).
-    static bool LiesInProgramFolder(const QString &path);
+    static bool LiesInProgramFolder(const QString &path) { return DocumentPart::LiesInProgramFolder(path); }
     bool wdfHeaderFooterPrint() const { return FwdfHeaderFooterPrint; }
     void setWdfHeaderFooterPrint(bool v) { FwdfHeaderFooterPrint = v; }
     QString wdfFileExt() const { return FwdfFileExt; }
     void setWdfFileExt(const QString &v) { FwdfFileExt = v; }
-    engine::Word::Shape wdfShape() const { return FwdfShape; }
-    void setWdfShape(const engine::Word::Shape &v) { FwdfShape = v; }
-    engine::Word::Range wdfRange() const { return FwdfRange; }
-    void setWdfRange(const engine::Word::Range &v) { FwdfRange = v; }
+    engine::Word::Shape wdfShape() const;
+    void setWdfShape(const engine::Word::Shape &v);
+    engine::Word::Range wdfRange() const;
+    void setWdfRange(const engine::Word::Range &v);
     TNotifyEvent OnBeforeWordFileOpen() const { return FOnBeforeWordFileOpen; }
     void setOnBeforeWordFileOpen(TNotifyEvent e) { FOnBeforeWordFileOpen = std::move(e); }
     TNotifyEvent OnAfterWordFileOpen() const { return FOnAfterWordFileOpen; }
@@ -131,14 +131,17 @@ public:
     void setOnAfterWordFileSave(TNotifyEvent e) { FOnAfterWordFileSave = std::move(e); }
 
     // ---- connection and toolbar
-    bool wdfWordAppConnect();
+    bool wdfWordAppConnect() { return m_part->wdfWordAppConnect(); }
     void wdfSetBtnEnabled(TSpeedButton *Btn, bool AEnable);
     void wdfCancelInput();
     void wdfSetFocusWord();
 
     // ---- opening
-    QString wdfWordFileOpen(const QString &OPenFilePath, bool IsTemplete);
-    bool wdfCheckNoFileSaved();
+    QString wdfWordFileOpen(const QString &OPenFilePath, bool IsTemplete)
+    {
+        return m_part->wdfWordFileOpen(OPenFilePath, IsTemplete);
+    }
+    bool wdfCheckNoFileSaved() { return m_part->wdfCheckNoFileSaved(); }
 
     // ---- input hooks
     // While on, the engine's own shortcuts (saving, printing, opening, closing)
@@ -157,55 +160,47 @@ public:
     // other justified) and exact line pitch first, and once the box is found an
     // engine error in those steps reaches the caller. Get returns the text
     // without its final paragraph mark, "" on any failure.
-    bool wdfPutTextBox(int Item, const QString &StrText);
-    bool wdfPutTextBoxSP(const QString &Item, const QString &StrText);
-    bool wdfPutTextBoxEx(int Item, int LineSpace, int FontSize, const QString &FontName, int Alignment,
-                         const QString &StrText);
-    bool wdfPutTextBoxExSP(const QString &Item, int LineSpace, int FontSize, const QString &FontName,
-                           int Alignment, const QString &StrText);
-    QString wdfGetTextBoxText(int Item);
-    QString wdfGetTextBoxTextSP(const QString &Item);
+    bool wdfPutTextBox(int Item, const QString &StrText) { return m_part->wdfPutTextBox(Item, StrText); }
+    bool wdfPutTextBoxSP(const QString &Item, const QString &StrText) { return m_part->wdfPutTextBoxSP(Item, StrText); }
+    bool wdfPutTextBoxEx(
+        int Item, int LineSpace, int FontSize, const QString &FontName, int Alignment, const QString &StrText)
+    {
+        return m_part->wdfPutTextBoxEx(Item, LineSpace, FontSize, FontName, Alignment, StrText);
+    }
+    bool wdfPutTextBoxExSP(const QString &Item, int LineSpace, int FontSize, const QString &FontName, int Alignment,
+        const QString &StrText)
+    {
+        return m_part->wdfPutTextBoxExSP(Item, LineSpace, FontSize, FontName, Alignment, StrText);
+    }
+    QString wdfGetTextBoxText(int Item) { return m_part->wdfGetTextBoxText(Item); }
+    QString wdfGetTextBoxTextSP(const QString &Item) { return m_part->wdfGetTextBoxTextSP(Item); }
     // ---- queued text-box writes, for fields that write the document as the user
     // types: the write runs on a worker thread, and a newer write to the same box
     // replaces one still waiting. The current shape is left as it is, and so is
     // the document's saved state: field changes alone are no unsaved work. Every wdf
     // method and toolbar action waits for them (EnterDocument); code that works
     // on FwdfWordDoc itself calls wdfFlushTextBoxes first.
-    void wdfQueueTextBox(int Item, const QString &StrText);
-    void wdfQueueTextBoxEx(int Item, int LineSpace, int FontSize, const QString &FontName, int Alignment,
-                           const QString &StrText);
+    void wdfQueueTextBox(int Item, const QString &StrText) { m_part->wdfQueueTextBox(Item, StrText); }
+    void wdfQueueTextBoxEx(
+        int Item, int LineSpace, int FontSize, const QString &FontName, int Alignment, const QString &StrText)
+    {
+        m_part->wdfQueueTextBoxEx(Item, LineSpace, FontSize, FontName, Alignment, StrText);
+    }
     // Enters the document's gate and leaves it: the queued writes have reached
     // the document, or the engine that did not take them within the bound has
     // been ended (EngineError then).
-    void wdfFlushTextBoxes();
-    bool wdfTextBoxesIdle() const;
+    void wdfFlushTextBoxes() { m_part->wdfFlushTextBoxes(); }
+    bool wdfTextBoxesIdle() const { return m_part->wdfTextBoxesIdle(); }
 
     // ---- the one way to the document
-    // How long the engine may take to answer once all queued writes have run;
-    // past it the engine is taken for hung and killed.
-    static constexpr int EngineAnswerBoundMs = 5000;
-    // How long a document action (a save, a print, a table change) may then
-    // keep the engine busy before it is killed.
-    static constexpr int DocumentActionBoundMs = 60000;
-    // While a gate lives the form acts on the document. Entering it arms the
-    // engine's watchdog, lets every queued box write reach the document and has
-    // the engine answer once, while the form keeps painting (the user's input
-    // waits); then the watchdog bounds the rest of the action. An engine that
-    // does not answer in time is killed and entering throws EngineError; the
-    // engine's end then takes the form's one engine-lost path. Gates nest: only
-    // the outermost arms and disarms. Never held across a dialog of the form.
-    class DocumentGate {
-    public:
-        DocumentGate(const DocumentGate &) = delete;
-        DocumentGate &operator=(const DocumentGate &) = delete;
-        ~DocumentGate() = default;
-
-    private:
-        friend class TqvWordFormEx;
-        DocumentGate(TqvWordFormEx &form, int actionBoundMs);
-        FormLife::Use m_use;
-    };
-    DocumentGate EnterDocument(int actionBoundMs = DocumentActionBoundMs);
+    // The part's bounds and its one gate to the document (DocumentPart.h).
+    static constexpr int EngineAnswerBoundMs = DocumentPart::EngineAnswerBoundMs;
+    static constexpr int DocumentActionBoundMs = DocumentPart::DocumentActionBoundMs;
+    using DocumentGate = DocumentPart::DocumentGate;
+    DocumentGate EnterDocument(int actionBoundMs = DocumentActionBoundMs)
+    {
+        return m_part->EnterDocument(actionBoundMs);
+    }
 
     // ---- view zoom and page jump
     // Each zoom button first puts the engine into print layout; zoom out and in
@@ -215,19 +210,25 @@ public:
     virtual void btnZoomPageWholeClick(QObject *Sender);
     virtual void btnZoomPageWidthClick(QObject *Sender);
     // The selection to the start of the page; page 1 is the very start.
-    void wdfJumpPage(int PageNo);
+    void wdfJumpPage(int PageNo) { m_part->wdfJumpPage(PageNo); }
 
     // ---- text replacement, bookmarks and file insertion
     // Every occurrence of StrText in the main text, matched literally.
-    void wdfReplaceString(const QString &StrText, const QString &UserStr);
+    void wdfReplaceString(const QString &StrText, const QString &UserStr)
+    {
+        m_part->wdfReplaceString(StrText, UserStr);
+    }
     // The bookmark's text replaced, the bookmark around the new text; a missing
     // bookmark or an engine error changes nothing further and is not reported.
-    void wdfReplaceBookMark(const QString &BookName, const QString &UserStr);
-    QString wdfGetBookMarkText(const QString &BookName);
+    void wdfReplaceBookMark(const QString &BookName, const QString &UserStr)
+    {
+        m_part->wdfReplaceBookMark(BookName, UserStr);
+    }
+    QString wdfGetBookMarkText(const QString &BookName) { return m_part->wdfGetBookMarkText(BookName); }
     // A break (0 continuous section, 1 page, 2 next-page section) and the whole
     // file at the selection. A file that cannot be read raises before anything
     // is inserted.
-    void wdfInsertFile(const QString &FileName, int InsertType);
+    void wdfInsertFile(const QString &FileName, int InsertType) { m_part->wdfInsertFile(FileName, InsertType); }
     // ---- shapes and pictures
     // Lengths are tenths of a millimetre from the page's top left corner; the
     // x values come first, then the y values. Each new shape becomes wdfShape.
@@ -235,20 +236,35 @@ public:
     // box, circle and arrow methods reaches the caller, and the shape made
     // before it stays. wdfPutShape returns whether the picture was placed; a
     // file that is missing or no picture adds nothing.
-    bool wdfPutShape(int Left, int Top, int Width, int Height, const QString &FileName);
-    void wdfPutLine(int Xb, int Xe, int Yb, int Ye, int LineWidth, TPenStyle LineStyle, const TColor &Color);
-    void wdfPutBox(int Xb, int Xe, int Yb, int Ye, int LineWidth, TPenStyle LineStyle, const TColor &Color);
-    void wdfPutCircle(int Xb, int Xe, int Yb, int Ye, int LineWidth, TPenStyle LineStyle, const TColor &Color);
+    bool wdfPutShape(int Left, int Top, int Width, int Height, const QString &FileName)
+    {
+        return m_part->wdfPutShape(Left, Top, Width, Height, FileName);
+    }
+    void wdfPutLine(int Xb, int Xe, int Yb, int Ye, int LineWidth, TPenStyle LineStyle, const TColor &Color)
+    {
+        m_part->wdfPutLine(Xb, Xe, Yb, Ye, LineWidth, LineStyle, Color);
+    }
+    void wdfPutBox(int Xb, int Xe, int Yb, int Ye, int LineWidth, TPenStyle LineStyle, const TColor &Color)
+    {
+        m_part->wdfPutBox(Xb, Xe, Yb, Ye, LineWidth, LineStyle, Color);
+    }
+    void wdfPutCircle(int Xb, int Xe, int Yb, int Ye, int LineWidth, TPenStyle LineStyle, const TColor &Color)
+    {
+        m_part->wdfPutCircle(Xb, Xe, Yb, Ye, LineWidth, LineStyle, Color);
+    }
     void wdfPutArrow(int Xb, int Xe, int Yb, int Ye, int LineWidth, TPenStyle LineStyle, const TColor &Color,
-                     bool BeginArrow, bool EndArrow);
+        bool BeginArrow, bool EndArrow)
+    {
+        m_part->wdfPutArrow(Xb, Xe, Yb, Ye, LineWidth, LineStyle, Color, BeginArrow, EndArrow);
+    }
     // ---- saving
     // Saves under SavePath (made to carry wdfFileExt), or overwrites when it is
     // the current path; true on success. Shows no message.
-    bool wdfWordFileSave(const QString &SavePath);
+    bool wdfWordFileSave(const QString &SavePath) { return m_part->wdfWordFileSave(SavePath); }
     // Exports the document as shown into a PDF file under SavePath (made to
     // carry ".pdf"); true on success. The document keeps its path, its saved
     // state and its overwrite button. Shows no message.
-    bool wdfWordFileExportPdf(const QString &SavePath);
+    bool wdfWordFileExportPdf(const QString &SavePath) { return m_part->wdfWordFileExportPdf(SavePath); }
     virtual void btnOverWriteClick(QObject *Sender);
     // A deriving form that offers a name of its own re-declares this, sets the
     // name with setSaveDialogFileName and then calls this one.
@@ -260,7 +276,10 @@ public:
     static QString DatedSaveName(const QString &BaseName, const QDate &Day = QDate::currentDate());
     // The path a save under SavePath writes: SavePath, or SavePath + "." +
     // FileExt when its extension does not contain "." + FileExt.
-    static QString SaveTargetPath(const QString &SavePath, const QString &FileExt);
+    static QString SaveTargetPath(const QString &SavePath, const QString &FileExt)
+    {
+        return DocumentPart::SaveTargetPath(SavePath, FileExt);
+    }
 
     // ---- printing (qvVaziVuPrint*.cpp)
     // Pages FirstPage to LastPage (either order) in ACopies copies on the
@@ -268,64 +287,80 @@ public:
     // first section's primary header is left out of the print and the document
     // stays exactly as it was. A printer number outside the list raises before
     // anything is printed; errors of the print itself are not reported.
-    void wdfWordPrintOut(int FirstPage, int LastPage, int ACopies, bool CollateFlag, bool HeaderPrintFlg);
+    void wdfWordPrintOut(int FirstPage, int LastPage, int ACopies, bool CollateFlag, bool HeaderPrintFlg)
+    {
+        m_part->wdfWordPrintOut(FirstPage, LastPage, ACopies, CollateFlag, HeaderPrintFlg);
+    }
     // The engine's own print dialog for the document, on wdfPrinterNo; returns
     // after it has closed: true when it came up and closed, false when it did
     // not come up (or there is no document). A printer chosen in it becomes
     // wdfPrinterNo.
-    bool wdfWordShowPrintDialog();
+    bool wdfWordShowPrintDialog() { return m_part->wdfWordShowPrintDialog(); }
     void PrintDialog1Show(QObject *Sender);
     void PrintDialog1Close(QObject *Sender);
     // The Collate a print passes: CollateFlag only for several copies of
     // several pages, else true.
-    static bool PrintCollate(int FirstPage, int LastPage, int ACopies, bool CollateFlag);
+    static bool PrintCollate(int FirstPage, int LastPage, int ACopies, bool CollateFlag)
+    {
+        return DocumentPart::PrintCollate(FirstPage, LastPage, ACopies, CollateFlag);
+    }
     // The index of the queue ActivePrinter names: the queue of exactly that
     // name, else the first whose name occurs in it; Current when none does.
-    static int PrinterIndexOf(const QStringList &Printers, const QString &ActivePrinter, int Current);
+    static int PrinterIndexOf(const QStringList &Printers, const QString &ActivePrinter, int Current)
+    {
+        return DocumentPart::PrinterIndexOf(Printers, ActivePrinter, Current);
+    }
     // The system's queues, in the order the system reports them.
-    static QStringList PrinterNames();
+    static QStringList PrinterNames() { return DocumentPart::PrinterNames(); }
 
 protected:
-    void RepaintWordWindow();
+    void RepaintWordWindow() { m_part->RepaintWordWindow(); }
     // The queue at wdfPrinterNo; a clear error when the number is outside the list.
-    QString PrinterNameOf(int PrinterNo) const;
+    QString PrinterNameOf(int PrinterNo) const { return m_part->PrinterNameOf(PrinterNo); }
     // wdfPrinterNo follows the engine's active printer.
-    void SyncPrinterNo();
-    // Waits in an event loop, never asking the engine from the form's thread,
-    // until the engine's dialog has come up and closed again: false when it did
-    // not come up within appearsMs. The engine is asked every EnginePingMs, off
-    // this thread, whether it still answers, and is ended when it does not.
-    bool WaitForEngineDialog(int appearsMs);
-    static constexpr int EngineDialogAppearsMs = 5000;
-    static constexpr int EnginePingMs = 1000;
+    void SyncPrinterNo() { m_part->SyncPrinterNo(); }
 
 public:
-
-    // ---- table rows and cells (qvVaziVuTable.cpp)
+    // ---- table rows and cells
     // TblNo counts the body's tables in reading order from 1; rows and columns
     // count from 1. The Ex forms take logical rows: TitleRowCnt heading rows,
     // then blocks of InnerRowCnt rows. New rows are copies of existing rows made
     // through the desktop's clipboard, emptied where the method wants empty rows;
     // the clipboard and wdfRange are left on the rows worked on last. Every
     // engine error is swallowed, except in the two selection queries.
-    void wdfAddRow(int TblNo);
-    void wdfAddRowCopy(int TblNo);
-    void wdfAddTitleRowCopy(int TblNo);
-    void wdfAddRowEx(int TblNo, int Row);
-    void wdfClearRow(int TblNo, int ARow);
-    void wdfClearRowEx(int TblNo, int ARow, int InnerRowCnt, int TitleRowCnt);
-    void wdfDeleteRow(int TblNo, int ARow);
-    void wdfDeleteRowEx(int TblNo, int ARow, int InnerRowCnt, int TitleRowCnt);
+    void wdfAddRow(int TblNo) { m_part->wdfAddRow(TblNo); }
+    void wdfAddRowCopy(int TblNo) { m_part->wdfAddRowCopy(TblNo); }
+    void wdfAddTitleRowCopy(int TblNo) { m_part->wdfAddTitleRowCopy(TblNo); }
+    void wdfAddRowEx(int TblNo, int Row) { m_part->wdfAddRowEx(TblNo, Row); }
+    void wdfClearRow(int TblNo, int ARow) { m_part->wdfClearRow(TblNo, ARow); }
+    void wdfClearRowEx(int TblNo, int ARow, int InnerRowCnt, int TitleRowCnt)
+    {
+        m_part->wdfClearRowEx(TblNo, ARow, InnerRowCnt, TitleRowCnt);
+    }
+    void wdfDeleteRow(int TblNo, int ARow) { m_part->wdfDeleteRow(TblNo, ARow); }
+    void wdfDeleteRowEx(int TblNo, int ARow, int InnerRowCnt, int TitleRowCnt)
+    {
+        m_part->wdfDeleteRowEx(TblNo, ARow, InnerRowCnt, TitleRowCnt);
+    }
     // Direction below 0 inserts above ARow; otherwise below it (the Ex form
     // inserts nothing for 0 and only sets wdfRange to the block).
-    void wdfInsertRow(int TblNo, int ARow, int Direction);
-    void wdfInsertRowEx(int TblNo, int ARow, int InnerRowCnt, int TitleRowCnt, int Direction);
+    void wdfInsertRow(int TblNo, int ARow, int Direction) { m_part->wdfInsertRow(TblNo, ARow, Direction); }
+    void wdfInsertRowEx(int TblNo, int ARow, int InnerRowCnt, int TitleRowCnt, int Direction)
+    {
+        m_part->wdfInsertRowEx(TblNo, ARow, InnerRowCnt, TitleRowCnt, Direction);
+    }
     // True, with the row and column of the start of the engine's selection,
     // when it lies in a table; ARow and ACol are written only then.
-    bool wdfGetSelectRowCol(int &ARow, int &ACol);
-    bool wdfGetSelectRowColEx(int &ARow, int &ACol, int InnerRowCnt, int TitleRowCnt);
-    void wdfPutCellText(int TblNo, int Row, int Col, const QString &StrText);
-    QString wdfGetCellText(int TblNo, int Row, int Col);
+    bool wdfGetSelectRowCol(int &ARow, int &ACol) { return m_part->wdfGetSelectRowCol(ARow, ACol); }
+    bool wdfGetSelectRowColEx(int &ARow, int &ACol, int InnerRowCnt, int TitleRowCnt)
+    {
+        return m_part->wdfGetSelectRowColEx(ARow, ACol, InnerRowCnt, TitleRowCnt);
+    }
+    void wdfPutCellText(int TblNo, int Row, int Col, const QString &StrText)
+    {
+        m_part->wdfPutCellText(TblNo, Row, Col, StrText);
+    }
+    QString wdfGetCellText(int TblNo, int Row, int Col) { return m_part->wdfGetCellText(TblNo, Row, Col); }
 
     // ---- toolbar handlers (a derived form may re-declare them and call these)
     virtual void btnPrintClick(QObject *Sender);
@@ -370,13 +405,16 @@ protected:
     void reject() override;
 
 private:
-    // The form's life with its engine (FormLife.h); the form is its port.
-    FormLife m_life{static_cast<FormLifePort &>(*this)};
+    // The document part the form shows; made first, as the fields below show
+    // its state under the form's names.
+    DocumentPart *const m_part;
+    FormLife &m_life = m_part->life();
 
 protected:
     // ---- private fields, in declaration order; those about the form's state
-    // are read-only views onto it (SetFormState)
-    bool IsShowWordPrintDialog = false;
+    // are read-only views onto it (SetFormState), those about the document are
+    // the part's
+    bool &IsShowWordPrintDialog = m_part->fields().IsShowWordPrintDialog;
     const bool &IsCMShowingChanged = m_life.showingChanged();
     int OSVersionValueMajor = 0;
     int OSVersionValueMinor = 0;
@@ -384,35 +422,33 @@ protected:
     bool KeyHookReciveOK = false;
     // The engine connection owns the engine, its window and the window's saved
     // placement; the fields below show them under the form's names.
-    EngineConnection *const m_connection;
-    const bool &OldWordPositionFlag = m_connection->m_placementSaved;
-    const int &OldWordWindowState = m_connection->m_savedState;
-    const int &OldWordLeft = m_connection->m_savedLeft;
-    const int &OldWordTop = m_connection->m_savedTop;
-    const int &OldWordWidth = m_connection->m_savedWidth;
-    const int &OldWordHeight = m_connection->m_savedHeight;
+    const EngineConnection &m_connection = m_part->connection();
+    const bool &OldWordPositionFlag = m_connection.m_placementSaved;
+    const int &OldWordWindowState = m_connection.m_savedState;
+    const int &OldWordLeft = m_connection.m_savedLeft;
+    const int &OldWordTop = m_connection.m_savedTop;
+    const int &OldWordWidth = m_connection.m_savedWidth;
+    const int &OldWordHeight = m_connection.m_savedHeight;
     TWindowState FSelfWindowState = TWindowState::wsNormal;
-    TWordApplication *const &FwdfWordApp = m_connection->m_app;
-    TWordDocument *const &FwdfWordDoc = m_connection->m_doc;
+    TWordApplication *const &FwdfWordApp = m_connection.m_app;
+    TWordDocument *const &FwdfWordDoc = m_connection.m_doc;
     bool FwdfDlgWordFocused = false;
-    const HWND &FwdfWordHandle = m_connection->m_window;
-    QString FwdfWordVersion;
-    int FwdfWordVersionNo = 0;
-    QString FwdfFileExt;
-    QString FwdfFileFullPath;
+    const HWND &FwdfWordHandle = m_connection.m_window;
+    QString &FwdfWordVersion = m_part->fields().FwdfWordVersion;
+    int &FwdfWordVersionNo = m_part->fields().FwdfWordVersionNo;
+    QString &FwdfFileExt = m_part->fields().FwdfFileExt;
+    QString &FwdfFileFullPath = m_part->fields().FwdfFileFullPath;
     const bool &FwdfFileOpened = m_life.documentOpen();
-    bool FwdfHeaderFooterPrint = true;
-    int FwdfPrinterNo = -1;
-    engine::Word::Shape FwdfShape;
-    engine::Word::Range FwdfRange;
-    TNotifyEvent FOnBeforeWordFileOpen;
-    TNotifyEvent FOnAfterWordFileOpen;
-    TNotifyEvent FOnBeforeWordFileSave;
-    TNotifyEvent FOnAfterWordFileSave;
+    bool &FwdfHeaderFooterPrint = m_part->fields().FwdfHeaderFooterPrint;
+    int &FwdfPrinterNo = m_part->fields().FwdfPrinterNo;
+    TNotifyEvent &FOnBeforeWordFileOpen = m_part->fields().FOnBeforeWordFileOpen;
+    TNotifyEvent &FOnAfterWordFileOpen = m_part->fields().FOnAfterWordFileOpen;
+    TNotifyEvent &FOnBeforeWordFileSave = m_part->fields().FOnBeforeWordFileSave;
+    TNotifyEvent &FOnAfterWordFileSave = m_part->fields().FOnAfterWordFileSave;
 
     // The open document has a file of its own that an overwrite may replace: it
     // was opened from a file (not made from a template) or saved under a name.
-    bool IsOverwritable = false;
+    bool &IsOverwritable = m_part->fields().IsOverwritable;
 
     // The form's design: its position rule and window state, set by a deriving
     // form's constructor and read by FormCreate.
@@ -434,24 +470,26 @@ protected:
     void KeysBackToWord(QObject *Sender);
     void OnEngineDialogs(bool open, HWND window);
     // Refusal, when given, receives the notice shown for a refused file.
-    bool CheckFileOpenable(const QString &Path, QString *Refusal = nullptr);
+    bool CheckFileOpenable(const QString &Path, QString *Refusal = nullptr)
+    {
+        return m_part->CheckFileOpenable(Path, Refusal);
+    }
     // Moves the keyboard to the fields of PanelRight (see KeyRouting): for a
     // deriving form that puts the caret into a field itself.
     void KeepKeysInPanelRight();
     // Ends the engine connection through its one close path: hooks off, input
     // detached, window given back, document closed unsaved, engine quit.
-    void CloseConnection();
+    void CloseConnection() { m_part->CloseConnection(); }
     // Runs a handler the way the program's message loop does: an error ends in
     // the standard error message, and the program goes on.
     void RunGuarded(const std::function<void()> &handler);
 
-    static int VersionNumberOf(const QString &version);
-    static QString ProgramFolder();
+    static int VersionNumberOf(const QString &version) { return DocumentPart::VersionNumberOf(version); }
+    static QString ProgramFolder() { return DocumentPart::ProgramFolder(); }
 
 private:
     void BuildControls();
     void ApplyDesign();
-    void DockAfterFailedOpen();
     // The toolbar's buttons from left to right.
     QList<TSpeedButton *> ToolButtonOrder() const;
     TSpeedButton *MakeButton(const QString &caption, const QString &hint, const QString &icon);
@@ -463,9 +501,8 @@ private:
     bool m_engineDialogUp = false;
     void ForgetEngineDialog();
     bool m_created = false;
-    // Counts the documents opened; the zoom buttons were last reset for the one
-    // numbered m_zoomButtonsFor (0: none).
-    int m_documentSerial = 0;
+    // The zoom buttons were last reset for the document the part numbered
+    // m_zoomButtonsFor (0: none).
     int m_zoomButtonsFor = -1;
     // Where the zoom of that document stands against its limits.
     ZoomLimit m_zoomLimit = ZoomLimit::None;
@@ -482,7 +519,7 @@ private:
     // watchdog of a gate): its errors are told by the engine-lost path.
     bool EngineLost() { return m_life.engineLost(); }
 
-    // ---- bounded loading (qvVaziVuOpen.cpp)
+    // ---- bounded loading
 public:
     // How long a load may go without progress (milliseconds, 30 s unless
     // set): a load whose engine has stood still that long is ended with the
@@ -491,34 +528,15 @@ public:
     void setWdfLoadBoundMs(int ms) { FwdfLoadBoundMs = ms; }
 
 private:
-    int FwdfLoadBoundMs = 30000;
-    // The load of an open, on a thread of its own while the form is drawn.
-    // The file the next open loads: the one asked for, or before the form's
-    // first open the one it was given; a bare name is in the program's folder.
-    QString DocumentExpected() const;
-    engine::Word::Document LoadKeepingFormPainted(bool isTemplate, const std::optional<QString> &templatePath,
-                                                  const QString &path);
+    int &FwdfLoadBoundMs = m_part->fields().FwdfLoadBoundMs;
+    // The progress of a load, shown in the toolbar.
     class LoadProgress *m_loadProgress = nullptr; // made at the first load
 
 private:
     // The folder the save dialog opens in (qvVaziVuSave.cpp).
     QString SaveDialogFolder() const;
-    QString m_lastSaveFolder; // of the last save or export that succeeded
 
-    std::unique_ptr<TextBoxQueue> m_textBoxQueue;
-    // Shared with the worker's writes and the key and click watch, which may
-    // outlive the form by a moment.
-    std::shared_ptr<SavedStateHold> m_savedStateHold = std::make_shared<SavedStateHold>();
-    // Marks the document unsaved behind the queued writes when the user touched
-    // it just as a write ended.
-    void MarkUserEdit();
-    // The worker's own handle on the open document (and so its own shapes and
-    // texts), made for the document numbered m_workerDocFor.
-    engine::Word::Document m_workerDoc;
-    int m_workerDocFor = 0;
-    engine::Word::Document WorkerDocument();
-
-    // ---- the form's state (FormLife.h; the port in qvVaziVuLife.cpp)
+    // ---- the form's state (FormLife.h; the port is the part's)
 public:
     // The form's life with its engine: created; shown (the engine docked, the
     // first open not yet tried); opening; ready (with or without a document);
@@ -536,37 +554,32 @@ protected:
     }
 
 private:
-    // ---- the form as the life's port: the engine connection and the form's
-    // own steps around it
-    std::uint64_t lifeEngineId() const override;
-    bool lifeEngineEndedUnexpectedly(int ms) override;
-    QString lifeMessageOf(const std::exception &e) const override;
-    bool lifeHasEngineWindow() const override;
-    bool lifeFormVisible() const override;
-    void lifeStateChanged(TFormState state) override;
-    void lifeWatchKeys() override;
-    void lifeOpenBegins() override;
-    std::optional<TOpenTarget> lifeCheckOpen(const QString &path, bool asTemplate, QString &failure) override;
-    void lifeConnectForOpen() override;
-    TLoadResult lifeLoad(const TOpenTarget &target) override;
-    void lifeSettle() override;
-    void lifeOpenSucceeded() override;
-    std::optional<QString> lifeOwnFile() const override;
-    void lifeOpenFailed() override;
-    void lifeOpenOver() override;
-    void lifeCloseLater() override;
-    void lifeDropDeadEngine() override;
-    void lifePrepareFreshEngine() override;
-    bool lifeAskReopen() override;
-    void lifeTellEngineEnded() override;
-    void lifeConnectFresh() override;
-    void lifeDocumentReopened() override;
-    void lifeShowError(const QString &message) override;
-    void lifeUseOver() override;
-    bool lifeDiscardAllowed() override;
-    void lifeCloseForm() override;
-    // The form is not drawn while the engine is restarted and docked (see
-    // lifeConnectForOpen).
+    // ---- the form as the part's view (DocumentView.h)
+    QObject *viewSender() override { return this; }
+    bool viewShown() const override { return isVisible(); }
+    void viewStateChanged(TFormLifeState state) override;
+    void viewCommandsChanged() override { UpdateToolButtons(); }
+    void viewWatchKeys(bool on) override;
+    void viewOpenBegins() override { repaint(); }
+    void viewDockForLoad() override;
+    void viewDockEngine() override { DockWordWindow(); }
+    void viewDockAfterFailedOpen() override;
+    void viewConnectionClosing() override;
+    void viewConnectionClosed() override;
+    void viewLockUpdates(bool locked) override { LockUpdates(locked); }
+    void viewLoadBegins(const QString &fileName, const std::function<int()> &percent) override;
+    void viewLoadEnds() override;
+    void viewTitle(const QString &title) override { setWindowTitle(title); }
+    void viewSettled() override;
+    void viewKeysToEngine() override;
+    bool viewQuestion(const QString &text, const QString &caption) override;
+    void viewNotice(const QString &text, const QString &caption) override;
+    void viewShowError(const QString &message) override;
+    void viewDocumentReopened() override { WordFileReopened(); }
+    void viewClose() override;
+    void viewClosed() override;
+    void viewCloseLater() override;
+    // The form is not drawn while the engine is restarted and docked.
     void LockUpdates(bool locked);
     bool m_updatesLocked = false;
 };

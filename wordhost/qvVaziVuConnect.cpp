@@ -1,65 +1,50 @@
-// Starting the engine, docking its main window, ending the connection.
-#include "qvVaziVu.h"
+// Docking the engine's main window, and taking it out again when the
+// connection ends.
+#include "HostLog.h"
 #include "KeyRouting.h"
+#include "Messages.h"
 #include "OffThread.h"
+#include "engine/model/WordApplication.h"
 #include "platform/WindowDocking.h"
 #include "platform/WindowFocus.h"
+#include "qvVaziVu.h"
 
 #include <unistd.h>
 
 namespace wordhost {
 
-void TqvWordFormEx::CloseConnection()
+void TqvWordFormEx::viewConnectionClosing()
 {
-    // The document is closed unsaved: the writes still waiting are dropped, and
-    // the one under way (bounded by the engine's end at the latest) is over
-    // before the engine goes, so that its failure is not taken for news.
-    m_textBoxQueue->discard();
-    m_textBoxQueue->waitIdle(EngineAnswerBoundMs);
     wdfStopHook(false);
     AttachWordInput(false);
-    m_connection->close();
+}
+
+void TqvWordFormEx::viewConnectionClosed()
+{
     // The engine's dialogs went with it: the form they kept disabled comes back.
     if (m_engineDialogUp) {
         ForgetEngineDialog();
         m_focusBeforeEngineDialog = nullptr;
         setEnabled(true);
     }
-    // A closing form opens nothing more: the program's spare may load the
-    // document it keeps ready, which this form may have been holding.
-    if (m_life.state() == TFormState::Closing)
-        engine::TWordApplication::DocumentsReleased();
 }
 
-bool TqvWordFormEx::wdfWordAppConnect()
+void TqvWordFormEx::viewDockForLoad()
 {
-    wdfCancelInput();
-    bool result = false;
-    // An engine that has never held a document is as fresh as a new one: the
-    // form's first open keeps the engine it was shown with. Its window stays
-    // docked and mapped through the load: the engine's own idea of its focus
-    // stays true (one hidden and shown again no longer takes the keyboard on a
-    // click), and the window is mapped once.
-    if (m_connection->untouched()) {
-        UpdateToolButtons();
-        return FwdfWordHandle != 0;
-    }
-    // An old engine that fails to end is killed: it never keeps the new one from
-    // starting.
-    if (FwdfWordApp)
-        CloseConnection();
+    // One docked already is left mapped.
+    if (!platform::isDescendant(FwdfWordHandle, PanelLeft->winId()))
+        platform::dockWindow(FwdfWordHandle, PanelLeft->winId(), PanelLeft->size());
+}
 
-    m_connection->open(DocumentExpected());
-    if (FwdfWordHandle != 0) {
-        if (!OldWordPositionFlag) {
-            m_connection->recordPlacement();
-            FwdfWordVersion = FwdfWordApp->Version();
-            FwdfWordVersionNo = VersionNumberOf(FwdfWordVersion);
-        }
-        result = true;
+void TqvWordFormEx::viewDockAfterFailedOpen()
+{
+    if (platform::isDescendant(FwdfWordHandle, PanelLeft->winId()))
+        return;
+    try {
+        DockWordWindow();
+    } catch (const std::exception &e) {
+        qCWarning(lcHost) << "docking the engine after a failed open:" << MessageOf(e);
     }
-    UpdateToolButtons();
-    return result;
 }
 
 void TqvWordFormEx::DockWordWindow()

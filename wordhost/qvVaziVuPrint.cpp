@@ -1,6 +1,7 @@
 // The print button: the form's print dialog, preset from the document, on the
 // system's queues.
 #include "qvVaziVu.h"
+#include "engine/model/WordApplication.h"
 #include "engine/model/WordSelection.h"
 
 #include <QComboBox>
@@ -70,14 +71,14 @@ void TqvWordFormEx::btnPrintClick(QObject *)
     // The document the dialog was opened for: an engine that ends while the
     // dialog is up takes it along, and the print is not sent to the document
     // opened again in its place.
-    const int printedDocument = m_documentSerial;
+    const int printedDocument = m_part->documentSerial();
     wdfStopHook(true);
     bool accepted = false;
     {
         const auto restartHooks = qScopeGuard([this] { wdfStartHook(); });
         accepted = dialog.exec() == QDialog::Accepted;
     }
-    if (accepted && FwdfFileOpened && m_documentSerial == printedDocument) {
+    if (accepted && FwdfFileOpened && m_part->documentSerial() == printedDocument) {
         const bool range = dialog.printRange() == QAbstractPrintDialog::PageRange;
         const int FirstPage = range ? dialog.fromPage() : 1;
         const int LastPage = range ? dialog.toPage() : Pages;

@@ -1,6 +1,6 @@
-// The zoom buttons and the page jump.
+// The zoom buttons.
 #include "qvVaziVu.h"
-#include "engine/model/WordBookmarks.h"
+#include "engine/model/WordApplication.h"
 #include "engine/model/WordSelection.h"
 #include "engine/model/WordView.h"
 
@@ -76,17 +76,6 @@ void TqvWordFormEx::btnZoomPageWidthClick(QObject *)
     FwdfWordApp->ActiveWindow().View().Zoom().setPageFit(wdPageFitBestFit);
     m_zoomLimit = ZoomLimit::None;
     UpdateToolButtons();
-}
-
-void TqvWordFormEx::wdfJumpPage(int PageNo)
-{
-    if (!FwdfFileOpened)
-        return;
-    const auto gate = EnterDocument();
-    if (PageNo == 1)
-        FwdfWordDoc->document().Bookmarks().Item(QStringLiteral("\\StartOfDoc")).Select();
-    else
-        FwdfWordApp->Selection().GoTo(wdGoToPage, wdGoToAbsolute, PageNo);
 }
 
 } // namespace wordhost

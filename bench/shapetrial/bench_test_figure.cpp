@@ -6,6 +6,7 @@
 //
 //   shapetrial_bench [runs]
 #include "Application.h"
+#include "engine/model/WordShapes.h"
 #include "ShapeTrialUnit.h"
 #include "Unit1.h"
 #include "engine/process/EngineProfile.h"
@@ -15,6 +16,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include "PythonPeer.h"
+#include "engine/model/WordApplication.h"
 #include <QProcess>
 #include <QTemporaryDir>
 

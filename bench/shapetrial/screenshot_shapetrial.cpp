@@ -7,6 +7,7 @@
 #include "Unit1.h"
 
 #include "Screenshot.h"
+#include "engine/model/WordApplication.h"
 
 #include <QDeadlineTimer>
 #include <cstdio>

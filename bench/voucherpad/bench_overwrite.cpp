@@ -6,6 +6,7 @@
 //
 //   voucherpad_bench_overwrite [runs] [gap ms]
 #include "Application.h"
+#include "engine/model/WordApplication.h"
 #include "Unit1.h"
 #include "VoucherPadUnit.h"
 #include "engine/process/EngineProfile.h"

@@ -6,6 +6,7 @@
 //
 //   voucherpad_bench_print [runs] [gap ms]
 #include "Application.h"
+#include "engine/model/WordApplication.h"
 #include "CupsJobs.h"
 #include "Pacing.h"
 #include "PythonPeer.h"

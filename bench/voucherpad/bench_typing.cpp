@@ -6,6 +6,7 @@
 //
 //   voucherpad_bench_typing [rounds]
 #include "Application.h"
+#include "engine/model/WordApplication.h"
 #include "EngineProcesses.h"
 #include "PythonPeer.h"
 #include "Unit1.h"

@@ -8,6 +8,8 @@
 #include "PythonPeer.h"
 #include "XKeys.h"
 #include "qvVaziVu.h"
+#include "engine/model/WordApplication.h"
+#include "engine/model/WordRange.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -234,12 +234,12 @@ UnoSession &TWordApplication::session() const
     return *m_session;
 }
 
-void TWordApplication::Connect(const QString &documentExpected, const WaitRunner &waitWith)
+void TWordApplication::Connect(const QString &documentExpected, const WaitRunner &waitWith, bool headless)
 {
     const auto wait = [&](const std::function<void()> &work) { waitWith ? waitWith(work) : work(); };
     const QString expected = QFileInfo(documentExpected).canonicalFilePath();
     std::shared_ptr<UnoSession> s;
-    if (SpareEngine::Taken spare = SpareEngine::handOver()) {
+    if (SpareEngine::Taken spare = headless ? SpareEngine::Taken() : SpareEngine::handOver()) {
         wait([&] {
             s = spare.connected();
             if (s && expected != s->aheadPath())
@@ -250,7 +250,7 @@ void TWordApplication::Connect(const QString &documentExpected, const WaitRunner
         // Started from this thread, which lives as long as the program: the
         // kernel ends the engine with it.
         s = std::make_shared<UnoSession>();
-        s->launch();
+        s->launch(headless);
         wait([&] { s->attach(); });
     }
     m_session = std::move(s);

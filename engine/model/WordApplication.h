@@ -40,7 +40,9 @@ public:
     // a new engine's first answer); the form passes one that keeps its windows
     // painted meanwhile. Without it they run on the calling thread.
     using WaitRunner = std::function<void(const std::function<void()> &)>;
-    void Connect(const QString &documentExpected = {}, const WaitRunner &waitWith = {}); // throws EngineError
+    // headless: an engine of its own with no window at all, never the spare.
+    void Connect(const QString &documentExpected = {}, const WaitRunner &waitWith = {},
+        bool headless = false); // throws EngineError
     void Disconnect(); // drops the connection; the process is ended by Quit or at destruction
     // Closes a spare's document loaded ahead that no open has claimed (never throws).
     void DropDocumentAhead();

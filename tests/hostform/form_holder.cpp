@@ -4,6 +4,7 @@
 // off to end in the background) and ends right after that open. It prints the
 // process id and profile folder of each engine it used, one line each.
 #include "qvVaziVu.h"
+#include "engine/model/WordApplication.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -3,6 +3,7 @@
 // its bound with its profile folder and the document's lock file, also when the
 // engine is stuck and when the program ends first.
 #include "TestForm.h"
+#include "engine/model/WordApplication.h"
 #include "engine/process/LockFile.h"
 
 #include <QProcess>

@@ -4,6 +4,7 @@
 #include "HostileFixtures.h"
 #include "ModalAnswerer.h"
 #include "TestForm.h"
+#include "engine/model/WordApplication.h"
 #include "XKeys.h"
 
 #include <QElapsedTimer>

@@ -4,6 +4,7 @@
 // daemon with its X input-method bridge, the kana-kanji engine in hiragana
 // mode) under a window manager; keys through XTEST.
 #include "TestForm.h"
+#include "engine/model/WordRange.h"
 #include "XKeys.h"
 #include "XWindows.h"
 #include "engine/model/WordApplication.h"

@@ -4,6 +4,7 @@
 // leaves nothing of the engine behind.
 #include "ModalAnswerer.h"
 #include "TestForm.h"
+#include "engine/model/WordApplication.h"
 #include "LoadProgress.h"
 #include "XKeys.h"
 #include "engine/process/LockFile.h"

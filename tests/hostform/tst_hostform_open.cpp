@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "ModalAnswerer.h"
 #include "TestForm.h"
+#include "engine/model/WordRange.h"
 #include "XKeys.h"
 #include "XEventLog.h"
 #include "engine/process/LockFile.h"

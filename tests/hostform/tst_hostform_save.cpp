@@ -6,6 +6,7 @@
 #include "ModalAnswerer.h"
 #include "UserFolders.h"
 #include "TestForm.h"
+#include "engine/model/WordRange.h"
 #include "XKeys.h"
 #include "engine/model/WordApplication.h"
 

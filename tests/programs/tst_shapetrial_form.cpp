@@ -2,6 +2,8 @@
 // with real clicks and keys: the test figure, the colour dialog, closing and
 // showing again, and a run whose drawing fails.
 #include "DocxXml.h"
+#include "engine/model/WordApplication.h"
+#include "engine/model/WordShapes.h"
 #include "EngineProcesses.h"
 #include "ModalAnswerer.h"
 #include "PageImage.h"

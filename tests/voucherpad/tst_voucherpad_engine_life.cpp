@@ -1,6 +1,7 @@
 // The transfer form when its engine ends under it, and when no engine can be
 // started at all: one message each, and nothing typed is lost.
 #include "EngineProcesses.h"
+#include "engine/model/WordApplication.h"
 #include "ModalAnswerer.h"
 #include "Unit1.h"
 #include "TransferBoxes.h"

@@ -4,6 +4,7 @@
 // within its bound with one plain message, no engine is left behind, and
 // nothing typed is lost.
 #include "EngineProcesses.h"
+#include "engine/model/WordApplication.h"
 #include "ModalAnswerer.h"
 #include "PrintDialogAnswerer.h"
 #include "Slowdown.h"

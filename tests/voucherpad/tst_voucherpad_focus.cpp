@@ -3,6 +3,7 @@
 // window manager, the document read through the engine. The form is the first
 // one the program opens, on the document its spare engine loaded ahead.
 #include "EngineProcesses.h"
+#include "engine/model/WordRange.h"
 #include "ModalAnswerer.h"
 #include "Unit1.h"
 #include "VoucherPadUnit.h"

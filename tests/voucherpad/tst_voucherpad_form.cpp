@@ -1,6 +1,7 @@
 // The transfer form on the real template in the real engine: its fields, what
 // each change writes into the template's boxes, the keys, and closing.
 #include "Application.h"
+#include "engine/model/WordApplication.h"
 #include "DocxXml.h"
 #include "EngineProcesses.h"
 #include "ModalAnswerer.h"

@@ -3,6 +3,7 @@
 // only, for pre-printed forms. A value typed just before the print is in it,
 // and the document stays exactly as it was.
 #include "CupsJobs.h"
+#include "engine/model/WordApplication.h"
 #include "EngineProcesses.h"
 #include "ModalAnswerer.h"
 #include "PrintDialogAnswerer.h"

@@ -6,6 +6,8 @@
 #include "ModalAnswerer.h"
 #include "engine/EngineError.h"
 #include "qvVaziVu.h"
+#include "engine/model/WordApplication.h"
+#include "engine/model/WordShapes.h"
 
 #include <QApplication>
 #include <QImage>

@@ -6,6 +6,7 @@
 #include "engine/EngineError.h"
 #include "engine/model/WordTables.h"
 #include "qvVaziVu.h"
+#include "engine/model/WordApplication.h"
 
 #include <QFile>
 #include <QProcess>

@@ -9,6 +9,7 @@
 #include "engine/model/WordSelection.h"
 #include "engine/model/WordView.h"
 #include "qvVaziVu.h"
+#include "engine/model/WordApplication.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -4,6 +4,8 @@
 #include "ShapeFixture.h"
 #include "engine/EngineError.h"
 #include "qvVaziVu.h"
+#include "engine/model/WordApplication.h"
+#include "engine/model/WordShapes.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

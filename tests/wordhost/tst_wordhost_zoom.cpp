@@ -1,6 +1,7 @@
 // The zoom buttons, clicked as a user clicks them, on a document open in the
 // form's docked engine; the zoom is read back from the engine's view.
 #include "EngineProcesses.h"
+#include "engine/model/WordApplication.h"
 #include "XKeys.h"
 #include "ModalAnswerer.h"
 #include "TextFixture.h"

@@ -1,8 +1,8 @@
 // The one way to the document: every wdf method and toolbar action enters the
 // gate before it calls the engine, so that the queued box writes have reached
 // the document and a hung engine is ended within a bound instead of holding
-// the form.
-#include "qvVaziVu.h"
+// the program.
+#include "DocumentPartPrivate.h"
 #include "HostLog.h"
 #include "OffThread.h"
 #include "engine/EngineError.h"
@@ -15,46 +15,46 @@
 namespace wordhost {
 
 namespace {
-// How often the form is drawn while it waits for the worker.
+// How often the program is drawn while it waits for the worker.
 constexpr int PaintSliceMs = 20;
 // The worker's call fails once the watchdog has killed the engine; this is how
-// long that may take beyond the bound before the form stops waiting for it.
+// long that may take beyond the bound before the part stops waiting for it.
 constexpr int KillGraceMs = 3000;
 const QString MsgNoAnswer = QStringLiteral("ワードプロセッサが応答しないため，処理を中止しました．");
 } // namespace
 
-TqvWordFormEx::DocumentGate TqvWordFormEx::EnterDocument(int actionBoundMs)
+DocumentPart::DocumentGate DocumentPart::EnterDocument(int actionBoundMs)
 {
-    return DocumentGate(*this, actionBoundMs);
+    return DocumentGate(*d, actionBoundMs);
 }
 
-TqvWordFormEx::DocumentGate::DocumentGate(TqvWordFormEx &form, int actionBoundMs) : m_use(form.m_life)
+DocumentPart::DocumentGate::DocumentGate(DocumentPartPrivate &part, int actionBoundMs) : m_use(part.m_life)
 {
     const bool outer = m_use.outermost();
-    QPointer<TWordApplication> app = form.FwdfWordApp;
+    QPointer<TWordApplication> app = part.FwdfWordApp;
     const bool live = app && app->IsAlive();
     auto answered = std::make_shared<std::atomic<bool>>(!live);
     if (outer && live) {
         app->ArmWatchdog(EngineAnswerBoundMs);
         // Behind every queued write: once it has run, the engine has taken them
         // all and answered after them.
-        form.m_textBoxQueue->put(QStringLiteral("engine answers"),
-                                 [check = app->ResponseCheck(), answered] { *answered = check(); });
+        part.m_textBoxQueue->put(
+            QStringLiteral("engine answers"), [check = app->ResponseCheck(), answered] { *answered = check(); });
     }
-    // The form is drawn and its timers run while it waits; the user's input
+    // The program is drawn and its timers run while it waits; the user's input
     // waits until the action is over.
-    WaitWithoutUserInput([&] { return form.m_textBoxQueue->waitIdle(PaintSliceMs); },
-                         QDeadlineTimer(EngineAnswerBoundMs + KillGraceMs));
+    WaitWithoutUserInput(
+        [&] { return part.m_textBoxQueue->waitIdle(PaintSliceMs); }, QDeadlineTimer(EngineAnswerBoundMs + KillGraceMs));
     if (!outer || !live)
         return;
-    if (app && app == form.FwdfWordApp && *answered && app->IsAlive()) {
+    if (app && app == part.FwdfWordApp && *answered && app->IsAlive()) {
         app->ArmWatchdog(actionBoundMs);
         return;
     }
     qCWarning(lcHost) << "the engine did not answer within" << EngineAnswerBoundMs << "ms; the action is given up";
-    const bool ours = app && app == form.FwdfWordApp;
+    const bool ours = app && app == part.FwdfWordApp;
     if (ours) {
-        // Ended by the watchdog or on its own: gone at once, and the form knows
+        // Ended by the watchdog or on its own: gone at once, and the part knows
         // it is lost before the action's error reaches anyone.
         app->ArmWatchdog(0);
         app->WaitForExit(KillGraceMs);
@@ -64,24 +64,24 @@ TqvWordFormEx::DocumentGate::DocumentGate(TqvWordFormEx &form, int actionBoundMs
     throw engine::EngineError(MsgNoAnswer);
 }
 
-void TqvWordFormEx::wdfFlushTextBoxes()
+void DocumentPart::wdfFlushTextBoxes()
 {
     EnterDocument();
 }
 
-bool TqvWordFormEx::wdfTextBoxesIdle() const
+bool DocumentPart::wdfTextBoxesIdle() const
 {
-    return m_textBoxQueue->idle();
+    return d->m_textBoxQueue->idle();
 }
 
-engine::Word::Document TqvWordFormEx::WorkerDocument()
+engine::Word::Document DocumentPartPrivate::WorkerDocument()
 {
     // The worker never uses the form thread's handles: its look-ups go through
     // a document handle of its own, so the shape index, the shape handles and
     // their texts it uses are its own too.
     if (m_workerDocFor != m_documentSerial) {
-        m_workerDoc = FwdfWordDoc && FwdfWordDoc->isConnected() ? FwdfWordDoc->document().Separate()
-                                                                : engine::Word::Document();
+        m_workerDoc
+            = FwdfWordDoc && FwdfWordDoc->isConnected() ? FwdfWordDoc->document().Separate() : engine::Word::Document();
         m_workerDocFor = m_documentSerial;
     }
     return m_workerDoc;

@@ -1,5 +1,6 @@
-// Filling the document through its text: placeholders, bookmarks, inserted files.
-#include "qvVaziVu.h"
+// Filling the document through its text: placeholders, bookmarks, inserted
+// files, and the page the selection goes to.
+#include "DocumentPartPrivate.h"
 #include "engine/EngineError.h"
 #include "engine/model/WordBookmarks.h"
 #include "engine/model/WordSelection.h"
@@ -30,51 +31,51 @@ int breakTypeOf(int insertType)
 
 } // namespace
 
-void TqvWordFormEx::wdfReplaceString(const QString &StrText, const QString &UserStr)
+void DocumentPart::wdfReplaceString(const QString &StrText, const QString &UserStr)
 {
-    if (!FwdfFileOpened)
+    if (!d->FwdfFileOpened)
         return;
     const auto gate = EnterDocument();
-    FwdfWordDoc->document().Bookmarks().Item(StartOfDoc).Select();
-    Find f = FwdfWordApp->Selection().Find();
+    d->FwdfWordDoc->document().Bookmarks().Item(StartOfDoc).Select();
+    Find f = d->FwdfWordApp->Selection().Find();
     f.ClearFormatting();
     f.Execute(StrText, UserStr, wdReplaceAll);
 }
 
-void TqvWordFormEx::wdfReplaceBookMark(const QString &BookName, const QString &UserStr)
+void DocumentPart::wdfReplaceBookMark(const QString &BookName, const QString &UserStr)
 {
-    if (!FwdfFileOpened)
+    if (!d->FwdfFileOpened)
         return;
     try {
         const auto gate = EnterDocument();
-        FwdfRange = FwdfWordDoc->document().Bookmarks().Item(BookName).Range();
+        d->FwdfRange = d->FwdfWordDoc->document().Bookmarks().Item(BookName).Range();
         // An empty range's Delete would take the character after the bookmark.
-        if (!FwdfRange.isEmpty())
-            FwdfRange.Delete(wdCharacter);
-        FwdfRange.InsertAfter(UserStr);
-        FwdfRange.Bookmarks().Add(BookName);
+        if (!d->FwdfRange.isEmpty())
+            d->FwdfRange.Delete(wdCharacter);
+        d->FwdfRange.InsertAfter(UserStr);
+        d->FwdfRange.Bookmarks().Add(BookName);
     } catch (const std::exception &) {
     }
 }
 
-QString TqvWordFormEx::wdfGetBookMarkText(const QString &BookName)
+QString DocumentPart::wdfGetBookMarkText(const QString &BookName)
 {
     QString result;
-    if (!FwdfFileOpened)
+    if (!d->FwdfFileOpened)
         return result;
     try {
         const auto gate = EnterDocument();
-        FwdfRange = FwdfWordDoc->document().Bookmarks().Item(BookName).Range();
-        result = FwdfRange.Text();
+        d->FwdfRange = d->FwdfWordDoc->document().Bookmarks().Item(BookName).Range();
+        result = d->FwdfRange.Text();
     } catch (const std::exception &) {
         result.clear();
     }
     return result;
 }
 
-void TqvWordFormEx::wdfInsertFile(const QString &FileName, int InsertType)
+void DocumentPart::wdfInsertFile(const QString &FileName, int InsertType)
 {
-    if (!FwdfFileOpened)
+    if (!d->FwdfFileOpened)
         return;
     // Checked before the break goes in, so that a file that cannot be inserted
     // leaves the document as it was.
@@ -83,8 +84,19 @@ void TqvWordFormEx::wdfInsertFile(const QString &FileName, int InsertType)
         throw engine::EngineError(QStringLiteral("挿入するファイルを読み込めません：%1").arg(FileName));
     file.close();
     const auto gate = EnterDocument();
-    FwdfWordApp->ActiveWindow().Selection().InsertBreak(breakTypeOf(InsertType));
-    FwdfWordApp->ActiveWindow().Selection().InsertFile(FileName);
+    d->FwdfWordApp->ActiveWindow().Selection().InsertBreak(breakTypeOf(InsertType));
+    d->FwdfWordApp->ActiveWindow().Selection().InsertFile(FileName);
+}
+
+void DocumentPart::wdfJumpPage(int PageNo)
+{
+    if (!d->FwdfFileOpened)
+        return;
+    const auto gate = EnterDocument();
+    if (PageNo == 1)
+        d->FwdfWordDoc->document().Bookmarks().Item(StartOfDoc).Select();
+    else
+        d->FwdfWordApp->Selection().GoTo(wdGoToPage, wdGoToAbsolute, PageNo);
 }
 
 } // namespace wordhost

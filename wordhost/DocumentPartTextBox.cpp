@@ -1,5 +1,5 @@
 // The text boxes of the open document: writing and reading their text.
-#include "qvVaziVu.h"
+#include "DocumentPartPrivate.h"
 #include "engine/EngineError.h"
 
 #include <exception>
@@ -19,7 +19,7 @@ engine::Word::Document documentOf(TWordDocument *doc)
 }
 
 // The shapes' lookup, shared by all six methods: the shape found becomes the
-// form's current shape. False, with the current shape untouched, when there is
+// part's current shape. False, with the current shape untouched, when there is
 // no such shape.
 bool findBox(const engine::Word::Document &doc, Shape &current, const Lookup &lookup)
 {
@@ -57,7 +57,7 @@ bool putPlain(bool opened, const engine::Word::Document &doc, Shape &current, co
 }
 
 bool putFormatted(bool opened, const engine::Word::Document &doc, Shape &current, const Lookup &lookup, int lineSpace,
-                  int fontSize, const QString &fontName, int alignment, const QString &text)
+    int fontSize, const QString &fontName, int alignment, const QString &text)
 {
     if (!opened || !findBox(doc, current, lookup))
         return false;
@@ -96,65 +96,65 @@ Lookup byName(const QString &item)
 
 } // namespace
 
-bool TqvWordFormEx::wdfPutTextBox(int Item, const QString &StrText)
+bool DocumentPart::wdfPutTextBox(int Item, const QString &StrText)
 {
     try {
         const auto gate = EnterDocument();
-        return putPlain(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byIndex(Item), StrText);
+        return putPlain(d->FwdfFileOpened, documentOf(d->FwdfWordDoc), d->FwdfShape, byIndex(Item), StrText);
     } catch (const std::exception &) {
         return false;
     }
 }
 
-bool TqvWordFormEx::wdfPutTextBoxSP(const QString &Item, const QString &StrText)
+bool DocumentPart::wdfPutTextBoxSP(const QString &Item, const QString &StrText)
 {
     try {
         const auto gate = EnterDocument();
-        return putPlain(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byName(Item), StrText);
+        return putPlain(d->FwdfFileOpened, documentOf(d->FwdfWordDoc), d->FwdfShape, byName(Item), StrText);
     } catch (const std::exception &) {
         return false;
     }
 }
 
-bool TqvWordFormEx::wdfPutTextBoxEx(int Item, int LineSpace, int FontSize, const QString &FontName, int Alignment,
-                                    const QString &StrText)
+bool DocumentPart::wdfPutTextBoxEx(
+    int Item, int LineSpace, int FontSize, const QString &FontName, int Alignment, const QString &StrText)
 {
     const auto gate = EnterDocument();
-    return putFormatted(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byIndex(Item), LineSpace, FontSize, FontName,
-                        Alignment, StrText);
+    return putFormatted(d->FwdfFileOpened, documentOf(d->FwdfWordDoc), d->FwdfShape, byIndex(Item), LineSpace, FontSize,
+        FontName, Alignment, StrText);
 }
 
-bool TqvWordFormEx::wdfPutTextBoxExSP(const QString &Item, int LineSpace, int FontSize, const QString &FontName,
-                                      int Alignment, const QString &StrText)
+bool DocumentPart::wdfPutTextBoxExSP(
+    const QString &Item, int LineSpace, int FontSize, const QString &FontName, int Alignment, const QString &StrText)
 {
     const auto gate = EnterDocument();
-    return putFormatted(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byName(Item), LineSpace, FontSize, FontName,
-                        Alignment, StrText);
+    return putFormatted(d->FwdfFileOpened, documentOf(d->FwdfWordDoc), d->FwdfShape, byName(Item), LineSpace, FontSize,
+        FontName, Alignment, StrText);
 }
 
-QString TqvWordFormEx::wdfGetTextBoxText(int Item)
+QString DocumentPart::wdfGetTextBoxText(int Item)
 {
     try {
         const auto gate = EnterDocument();
-        return getText(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byIndex(Item));
+        return getText(d->FwdfFileOpened, documentOf(d->FwdfWordDoc), d->FwdfShape, byIndex(Item));
     } catch (const std::exception &) {
         return QString();
     }
 }
 
-QString TqvWordFormEx::wdfGetTextBoxTextSP(const QString &Item)
+QString DocumentPart::wdfGetTextBoxTextSP(const QString &Item)
 {
     try {
         const auto gate = EnterDocument();
-        return getText(FwdfFileOpened, documentOf(FwdfWordDoc), FwdfShape, byName(Item));
+        return getText(d->FwdfFileOpened, documentOf(d->FwdfWordDoc), d->FwdfShape, byName(Item));
     } catch (const std::exception &) {
         return QString();
     }
 }
 
 // ---- queued writes: the same writes on the queue's worker, through the
-// worker's own handle on the document (the form's handles and current shape
-// are the UI thread's).
+// worker's own handle on the document (the part's handles and current shape
+// are its own thread's).
 
 namespace {
 // A queued write leaves the document's saved state as it found it: field
@@ -210,44 +210,45 @@ private:
 };
 } // namespace
 
-void TqvWordFormEx::MarkUserEdit()
+void DocumentPart::MarkUserEdit()
 {
-    if (!FwdfFileOpened)
+    if (!d->FwdfFileOpened)
         return;
-    m_textBoxQueue->put(QStringLiteral("user edit"), [doc = WorkerDocument(), hold = m_savedStateHold]() mutable {
-        try {
-            if (!doc.isNull() && hold->takePending())
-                doc.setSaved(false);
-        } catch (const std::exception &) {
-            // The engine went with the document; its end is told on its own.
-        }
-    });
+    d->m_textBoxQueue->put(
+        QStringLiteral("user edit"), [doc = d->WorkerDocument(), hold = d->m_savedStateHold]() mutable {
+            try {
+                if (!doc.isNull() && hold->takePending())
+                    doc.setSaved(false);
+            } catch (const std::exception &) {
+                // The engine went with the document; its end is told on its own.
+            }
+        });
 }
 
-void TqvWordFormEx::wdfQueueTextBox(int Item, const QString &StrText)
+void DocumentPart::wdfQueueTextBox(int Item, const QString &StrText)
 {
-    if (!FwdfFileOpened)
+    if (!d->FwdfFileOpened)
         return;
-    m_textBoxQueue->put(QStringLiteral("box %1").arg(Item), [doc = WorkerDocument(), hold = m_savedStateHold, Item, StrText] {
-        const SavedStateKept kept(doc, hold);
-        Shape found;
-        putPlain(true, doc, found, byIndex(Item), StrText);
-    });
+    d->m_textBoxQueue->put(
+        QStringLiteral("box %1").arg(Item), [doc = d->WorkerDocument(), hold = d->m_savedStateHold, Item, StrText] {
+            const SavedStateKept kept(doc, hold);
+            Shape found;
+            putPlain(true, doc, found, byIndex(Item), StrText);
+        });
 }
 
-void TqvWordFormEx::wdfQueueTextBoxEx(int Item, int LineSpace, int FontSize, const QString &FontName, int Alignment,
-                                      const QString &StrText)
+void DocumentPart::wdfQueueTextBoxEx(
+    int Item, int LineSpace, int FontSize, const QString &FontName, int Alignment, const QString &StrText)
 {
-    if (!FwdfFileOpened)
+    if (!d->FwdfFileOpened)
         return;
-    m_textBoxQueue->put(QStringLiteral("box %1").arg(Item),
-                        [doc = WorkerDocument(), hold = m_savedStateHold, Item, LineSpace, FontSize, FontName,
-                         Alignment, StrText] {
-                            const SavedStateKept kept(doc, hold);
-                            Shape found;
-                            putFormatted(true, doc, found, byIndex(Item), LineSpace, FontSize, FontName, Alignment,
-                                         StrText);
-                        });
+    d->m_textBoxQueue->put(QStringLiteral("box %1").arg(Item),
+        [doc = d->WorkerDocument(), hold = d->m_savedStateHold, Item, LineSpace, FontSize, FontName, Alignment,
+            StrText] {
+            const SavedStateKept kept(doc, hold);
+            Shape found;
+            putFormatted(true, doc, found, byIndex(Item), LineSpace, FontSize, FontName, Alignment, StrText);
+        });
 }
 
 } // namespace wordhost

@@ -1,9 +1,8 @@
 // Printing through the engine: the print itself, the engine's own print
-// dialog, and the form's printer number following the engine's printer.
-#include "qvVaziVu.h"
+// dialog, and the part's printer number following the engine's printer.
+#include "DocumentPartPrivate.h"
+#include "ErrorText.h"
 #include "HostLog.h"
-#include "KeyRouting.h"
-#include "Messages.h"
 #include "engine/EngineError.h"
 #include "engine/model/WordPrint.h"
 #include "engine/model/WordSelection.h"
@@ -11,25 +10,38 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QTimer>
-#include <QPrinterInfo>
+#include <QPointer>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include <optional>
 
 namespace wordhost {
 
-QStringList TqvWordFormEx::PrinterNames()
+namespace {
+std::function<QStringList()> &printerList()
 {
-    return QPrinterInfo::availablePrinterNames();
+    static std::function<QStringList()> list;
+    return list;
+}
+} // namespace
+
+void DocumentPart::setPrinterList(std::function<QStringList()> list)
+{
+    printerList() = std::move(list);
 }
 
-bool TqvWordFormEx::PrintCollate(int FirstPage, int LastPage, int ACopies, bool CollateFlag)
+QStringList DocumentPart::PrinterNames()
+{
+    return printerList() ? printerList()() : QStringList();
+}
+
+bool DocumentPart::PrintCollate(int FirstPage, int LastPage, int ACopies, bool CollateFlag)
 {
     return LastPage - FirstPage > 0 && ACopies > 1 ? CollateFlag : true;
 }
 
-int TqvWordFormEx::PrinterIndexOf(const QStringList &Printers, const QString &ActivePrinter, int Current)
+int DocumentPart::PrinterIndexOf(const QStringList &Printers, const QString &ActivePrinter, int Current)
 {
     // An exact name first: one queue's name may lie inside another's ("PDF" in
     // "PDF2"), and the first of those in the list is not the one meant.
@@ -42,42 +54,43 @@ int TqvWordFormEx::PrinterIndexOf(const QStringList &Printers, const QString &Ac
     return Current;
 }
 
-QString TqvWordFormEx::PrinterNameOf(int PrinterNo) const
+QString DocumentPart::PrinterNameOf(int PrinterNo) const
 {
     const QStringList printers = PrinterNames();
     if (PrinterNo < 0 || PrinterNo >= printers.size())
-        throw engine::EngineError(printers.isEmpty() ? QStringLiteral("プリンタがありません．　　")
-                                                     : QStringLiteral("印刷するプリンタ（%1 番）がありません．　　").arg(PrinterNo));
+        throw engine::EngineError(printers.isEmpty()
+                ? QStringLiteral("プリンタがありません．　　")
+                : QStringLiteral("印刷するプリンタ（%1 番）がありません．　　").arg(PrinterNo));
     return printers[PrinterNo];
 }
 
-void TqvWordFormEx::SyncPrinterNo()
+void DocumentPart::SyncPrinterNo()
 {
     try {
-        FwdfPrinterNo = PrinterIndexOf(PrinterNames(), FwdfWordApp->ActivePrinter(), FwdfPrinterNo);
+        d->f.FwdfPrinterNo = PrinterIndexOf(PrinterNames(), d->FwdfWordApp->ActivePrinter(), d->f.FwdfPrinterNo);
     } catch (const std::exception &e) {
         qCWarning(lcHost) << "the engine's printer could not be read:" << MessageOf(e);
     }
 }
 
-void TqvWordFormEx::wdfWordPrintOut(int FirstPage, int LastPage, int ACopies, bool CollateFlag, bool HeaderPrintFlg)
+void DocumentPart::wdfWordPrintOut(int FirstPage, int LastPage, int ACopies, bool CollateFlag, bool HeaderPrintFlg)
 {
-    if (!FwdfFileOpened)
+    if (!d->FwdfFileOpened)
         return;
     const auto gate = EnterDocument();
-    const int Total = FwdfWordApp->Selection().Information(engine::Word::wdNumberOfPagesInDocument);
+    const int Total = d->FwdfWordApp->Selection().Information(engine::Word::wdNumberOfPagesInDocument);
     const int Low = std::min(FirstPage, LastPage);
     const int High = std::max(FirstPage, LastPage);
     const bool Collate = PrintCollate(FirstPage, LastPage, ACopies, CollateFlag);
     if (Low <= Total) {
-        const QString Name = PrinterNameOf(FwdfPrinterNo);
-        setUpdatesEnabled(false);
+        const QString Name = PrinterNameOf(d->f.FwdfPrinterNo);
+        d->view->viewLockUpdates(true);
         const auto unlock = qScopeGuard([this] {
-            setUpdatesEnabled(true);
+            d->view->viewLockUpdates(false);
             RepaintWordWindow();
         });
-        FwdfWordApp->FilePrintSetup(Name, true);
-        engine::Word::Document Doc = FwdfWordDoc->document();
+        d->FwdfWordApp->FilePrintSetup(Name, true);
+        engine::Word::Document Doc = d->FwdfWordDoc->document();
         // Without the header a hidden copy is printed: the document itself is
         // never changed, so nothing has to be put back, also when the print fails.
         std::optional<engine::Word::PrintCopy> Copy;
@@ -102,48 +115,48 @@ void TqvWordFormEx::wdfWordPrintOut(int FirstPage, int LastPage, int ACopies, bo
     SyncPrinterNo();
 }
 
-bool TqvWordFormEx::wdfWordShowPrintDialog()
+bool DocumentPart::wdfWordShowPrintDialog()
 {
-    if (!FwdfWordDoc || !FwdfWordDoc->isConnected())
+    if (!d->FwdfWordDoc || !d->FwdfWordDoc->isConnected())
         return false;
     {
         // Not held while the engine's dialog waits for the user.
         const auto gate = EnterDocument();
-        FwdfWordApp->FilePrintSetup(PrinterNameOf(FwdfPrinterNo), true);
+        d->FwdfWordApp->FilePrintSetup(PrinterNameOf(d->f.FwdfPrinterNo), true);
     }
-    // The wait below learns of the dialog from this form's own engine.
-    IsShowWordPrintDialog = true;
+    // The wait below learns of the dialog from this part's own engine.
+    d->f.IsShowWordPrintDialog = true;
     bool Result = false;
     // The engine the dialog belongs to: one that ended meanwhile has nothing
     // left to read back.
-    const QPointer<engine::TWordApplication> shownBy = FwdfWordApp;
+    const QPointer<engine::TWordApplication> shownBy = d->FwdfWordApp;
     {
         const auto done = qScopeGuard([this] {
-            IsShowWordPrintDialog = false;
+            d->f.IsShowWordPrintDialog = false;
             RepaintWordWindow();
         });
         try {
             const auto gate = EnterDocument();
-            if (FwdfWordVersionNo < 14) {
+            if (d->f.FwdfWordVersionNo < 14) {
                 // The engine's own print shortcut, on its own window.
-                m_keyRouting->keysToEngine();
-                FwdfWordApp->RunCommand(QStringLiteral(".uno:Print"));
+                d->view->viewKeysToEngine();
+                d->FwdfWordApp->RunCommand(QStringLiteral(".uno:Print"));
             } else {
-                FwdfWordApp->Dialogs().Item(engine::Word::wdDialogFilePrint).Open();
+                d->FwdfWordApp->Dialogs().Item(engine::Word::wdDialogFilePrint).Open();
             }
         } catch (const std::exception &e) {
-            if (FwdfWordVersionNo < 14)
+            if (d->f.FwdfWordVersionNo < 14)
                 throw;
             qCWarning(lcHost) << "the engine's print dialog failed:" << MessageOf(e);
         }
-        Result = WaitForEngineDialog(EngineDialogAppearsMs);
+        Result = d->WaitForEngineDialog(d->EngineDialogAppearsMs);
     }
-    if (shownBy && shownBy == FwdfWordApp && shownBy->IsAlive())
+    if (shownBy && shownBy == d->FwdfWordApp && shownBy->IsAlive())
         SyncPrinterNo();
     return Result;
 }
 
-bool TqvWordFormEx::WaitForEngineDialog(int appearsMs)
+bool DocumentPartPrivate::WaitForEngineDialog(int appearsMs)
 {
     // Counts as a use of the engine: an end meanwhile is told once the wait is
     // over, not inside it.
@@ -161,11 +174,11 @@ bool TqvWordFormEx::WaitForEngineDialog(int appearsMs)
         if (over())
             loop.quit();
     };
-    connect(m_connection, &EngineConnection::dialogsChanged, &loop, check);
-    connect(m_connection, &EngineConnection::ended, &loop, &QEventLoop::quit);
+    QObject::connect(m_connection, &EngineConnection::dialogsChanged, &loop, check);
+    QObject::connect(m_connection, &EngineConnection::ended, &loop, &QEventLoop::quit);
     QTimer appears;
     appears.setSingleShot(true);
-    connect(&appears, &QTimer::timeout, &loop, [&] {
+    QObject::connect(&appears, &QTimer::timeout, &loop, [&] {
         if (over() || !appeared)
             loop.quit();
     });
@@ -175,22 +188,23 @@ bool TqvWordFormEx::WaitForEngineDialog(int appearsMs)
     auto asking = std::make_shared<bool>(false);
     QTimer ping;
     ping.setInterval(EnginePingMs);
-    connect(&ping, &QTimer::timeout, &loop, [this, app, asking] {
+    QObject::connect(&ping, &QTimer::timeout, &loop, [this, app, asking] {
         if (*asking || !app)
             return;
         *asking = true;
-        app->ArmWatchdog(EngineAnswerBoundMs);
+        app->ArmWatchdog(DocumentPart::EngineAnswerBoundMs);
         m_textBoxQueue->put(QStringLiteral("engine answers while its dialog is up"),
-                            [check = app->ResponseCheck(), self = QPointer<TqvWordFormEx>(this), app, asking] {
-                                check();
-                                QMetaObject::invokeMethod(
-                                    self, [app, asking] {
-                                        if (app)
-                                            app->DisarmWatchdog();
-                                        *asking = false;
-                                    },
-                                    Qt::QueuedConnection);
-                            });
+            [check = app->ResponseCheck(), self = QPointer<DocumentPart>(&q), app, asking] {
+                check();
+                QMetaObject::invokeMethod(
+                    self,
+                    [app, asking] {
+                        if (app)
+                            app->DisarmWatchdog();
+                        *asking = false;
+                    },
+                    Qt::QueuedConnection);
+            });
     });
     appears.start(appearsMs);
     ping.start();
