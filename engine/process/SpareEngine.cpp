@@ -88,6 +88,7 @@ void prepare(const std::shared_ptr<uno::UnoSession> &s, bool attach)
         g_loadingAhead = s;
         g_loadingAheadKey = key;
     }
+    qCDebug(lcEngine) << "the spare engine loads its document ahead:" << key;
     uno::loadAhead(s, path);
     std::lock_guard lock(g_openingMutex);
     g_loadingAhead.reset();
@@ -101,13 +102,17 @@ bool workerDone()
 
 void restartLater();
 
-// A spare ended under its worker is replaced once the worker is done with it.
-void replaceDeadSpare()
+// A spare an open took its document from was killed under its worker; it is
+// replaced once the worker is done with it. Its process may not be gone yet (a
+// kill is not instant), so whether it still runs is not asked: asked too early,
+// it would leave the program without a spare.
+void replaceAbortedSpare(const std::weak_ptr<uno::UnoSession> &aborted)
 {
-    if (!g_spare.session || g_spare.session->alive())
+    const std::shared_ptr<uno::UnoSession> s = aborted.lock();
+    if (!s || g_spare.session != s)
         return;
     if (!workerDone()) {
-        QTimer::singleShot(50, [] { replaceDeadSpare(); });
+        QTimer::singleShot(50, [aborted] { replaceAbortedSpare(aborted); });
         return;
     }
     drop();
@@ -223,7 +228,9 @@ SpareEngine::OpenUnderWay::OpenUnderWay(const QString &document) : m_key(LockFil
     while (!gone.hasExpired() && LockFile::holderOf(m_key) == LockFile::Holder::Spare)
         QThread::msleep(10);
     LockFile::removeIfStale(m_key);
-    QMetaObject::invokeMethod(qApp, [] { replaceDeadSpare(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [aborted = std::weak_ptr<uno::UnoSession>(loading)] { replaceAbortedSpare(aborted); },
+        Qt::QueuedConnection);
 }
 
 SpareEngine::OpenUnderWay::~OpenUnderWay()

@@ -4,12 +4,16 @@
 #include "ModalAnswerer.h"
 #include "TestForm.h"
 #include "XKeys.h"
-#include "engine/process/LockFile.h"
 #include "engine/model/WordApplication.h"
 #include "engine/model/WordDocument.h"
 #include "engine/model/WordShapes.h"
+#include "engine/process/LockFile.h"
+#include "engine/process/SpareEngine.h"
 
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <csignal>
 
 using namespace testsupport;
 using engine::TWordApplication;
@@ -130,6 +134,39 @@ private slots:
         // (The spare that follows may load it ahead again meanwhile.)
         QVERIFY(engine::LockFile::holderOf(ahead, f.wdfWordApp()->ProfileDir()) != Holder::Own);
         QVERIFY(f.close());
+    }
+
+    // An open of the document the spare is loading ahead ends that spare. The
+    // program gets another one, even when the ended one's process is not gone
+    // yet by the time the replacement is decided.
+    void aSpareEndedByAnOpenIsReplaced()
+    {
+        static std::atomic<bool> loading{false};
+        static std::atomic<bool> ended{false};
+        static QtMessageHandler previous = nullptr;
+        loading = ended = false;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &msg) {
+            loading = loading || msg.startsWith(QLatin1String("the spare engine loads its document ahead"));
+            ended = ended || msg.startsWith(QLatin1String("the spare engine is ended: an open loads its document"));
+            previous(type, context, msg);
+        });
+        const auto restore = qScopeGuard([] { qInstallMessageHandler(previous); });
+
+        const QString file = copyOf(QStringLiteral("ahead.doc"));
+        const pid_t first = readySpare();
+        QVERIFY(first > 0);
+        // Held, so that its load ahead is still under way when the open comes.
+        QCOMPARE(::kill(-first, SIGSTOP), 0);
+        TWordApplication::KeepSpareEngine(file);
+        QVERIFY(waitUntil([] { return loading.load(); }, 10000));
+        {
+            const engine::SpareEngine::OpenUnderWay open(file);
+        }
+        QVERIFY(ended);
+        QVERIFY(waitUntil([&] { return !processAlive(first); }, 10000));
+        QVERIFY(waitUntil(
+            [&] { return TWordApplication::SpareEngineReady() && TWordApplication::SpareEngineId() != first; },
+            120000));
     }
 };
 
