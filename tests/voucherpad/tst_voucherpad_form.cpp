@@ -478,7 +478,10 @@ private slots:
             return t;
         };
         const QStringList before = texts();
-        edit(1)->setFocus();
+        // A click, as a user starts. The engine may have had the keys last: the
+        // toolkit then counts the form inactive once its focus-in wait (about
+        // 0.4 s) is over, and a focus set from code colours nothing.
+        QVERIFY(testsupport::clickOn(edit(1)));
         QCOMPARE(m_form->focusWidget(), edit(1));
         for (int n : visited) {
             QWidget *from = m_form->focusWidget();
