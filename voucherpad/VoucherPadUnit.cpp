@@ -1,5 +1,6 @@
 #include "VoucherPadUnit.h"
 #include "FormPlacement.h"
+#include "TransferFields.h"
 #include "engine/model/WordApplication.h"
 
 #include <QEvent>
@@ -27,13 +28,7 @@ constexpr char16_t CarriageReturn = 13;
 const QColor FocusedBackground(0xBF, 0xFD, 0xFF);
 const QColor PlainBackground(Qt::white);
 
-// The text boxes of the template, by their place in the document's shapes.
-enum Box { AmountBox = 1, PayerFormattedBox = 2, SubscriberBox = 4, SubscriberSmallBox = 5, PayerPlainBox = 6,
-           TelephoneBox = 7, AmountCopyBox = 8, PostalCodeBox = 9 };
-
 const QString Gothic = QStringLiteral("ＭＳ Ｐゴシック");
-const QString Mincho = QStringLiteral("ＭＳ 明朝");
-const QString CrLf = QStringLiteral("\r\n");
 
 // Keeps out of an edit the characters its key filter drops, whichever way they
 // come: an input method's commit and a paste do not pass the key filter.
@@ -60,22 +55,6 @@ public:
 private:
     std::function<bool(QChar)> m_allowed;
 };
-
-bool isAsciiDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-// The amount as written on the form: the yen sign (a backslash in the form's
-// Japanese typefaces) and the number, or a blank when there is no positive amount.
-QString amountText(const QString &text)
-{
-    bool ok = false;
-    const int n = text.toInt(&ok);
-    if (!ok || n <= 0)
-        return QStringLiteral(" ");
-    return QChar(0x5C) + QString::number(n);
-}
 
 } // namespace
 
@@ -129,20 +108,20 @@ void TqvWordFormEx2::BuildFields()
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setGeometry(20, 48, 126, 17);
 
-    Panel1 = MakeCaption(PanelRight, QStringLiteral("金額"), {9, 81, 64, 24});
+    Panel1 = MakeCaption(PanelRight, labelOf(Field::Amount), {9, 81, 64, 24});
     Edit1 = MakeEdit(PanelRight, {74, 82, 80, 21}, Gothic, false);
-    Panel2 = MakeCaption(PanelRight, QStringLiteral("加入者名"), {9, 107, 64, 24});
+    Panel2 = MakeCaption(PanelRight, labelOf(Field::Subscriber), {9, 107, 64, 24});
     Edit2 = MakeEdit(PanelRight, {74, 108, 198, 21}, Gothic, true);
 
     GroupBox1 = new QGroupBox(QStringLiteral(" 払込人住所氏名 "), PanelRight);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(5, 142, 271, 193);
-    Panel4 = MakeCaption(GroupBox1, QStringLiteral("郵便番号"), {3, 25, 66, 24});
-    Panel5 = MakeCaption(GroupBox1, QStringLiteral("住所１"), {3, 51, 66, 24});
-    Panel6 = MakeCaption(GroupBox1, QStringLiteral("住所２"), {3, 76, 66, 24});
-    Panel7 = MakeCaption(GroupBox1, QStringLiteral("団体名"), {3, 102, 66, 24});
-    Panel8 = MakeCaption(GroupBox1, QStringLiteral("氏名"), {3, 127, 66, 24});
-    Panel9 = MakeCaption(GroupBox1, QStringLiteral("電話番号"), {3, 153, 66, 24});
+    Panel4 = MakeCaption(GroupBox1, labelOf(Field::PostalCode), {3, 25, 66, 24});
+    Panel5 = MakeCaption(GroupBox1, labelOf(Field::Address1), {3, 51, 66, 24});
+    Panel6 = MakeCaption(GroupBox1, labelOf(Field::Address2), {3, 76, 66, 24});
+    Panel7 = MakeCaption(GroupBox1, labelOf(Field::Organisation), {3, 102, 66, 24});
+    Panel8 = MakeCaption(GroupBox1, labelOf(Field::Name), {3, 127, 66, 24});
+    Panel9 = MakeCaption(GroupBox1, labelOf(Field::Telephone), {3, 153, 66, 24});
     Edit3 = MakeEdit(GroupBox1, {70, 26, 80, 21}, fieldGothic, false);
     Edit4 = MakeEdit(GroupBox1, {70, 52, 197, 21}, fieldGothic, true);
     Edit5 = MakeEdit(GroupBox1, {70, 78, 197, 21}, fieldGothic, true);
@@ -261,24 +240,18 @@ void TqvWordFormEx2::WriteField(QObject *Sender)
     // through the fields never count as unsaved work.
     if (!FwdfWordApp || !FwdfWordApp->IsAlive() || !FwdfFileOpened)
         return;
-    if (Sender == Edit1) {
-        const QString amount = amountText(Edit1->text());
-        wdfQueueTextBox(AmountBox, amount);
-        wdfQueueTextBox(AmountCopyBox, amount);
-    } else if (Sender == Edit2) {
-        wdfQueueTextBoxEx(SubscriberBox, 12, 12, Gothic, 2, Edit2->text());
-        wdfQueueTextBoxEx(SubscriberSmallBox, 12, 9, Gothic, 2, Edit2->text());
-    } else if (Sender == Edit3) {
-        wdfQueueTextBox(PostalCodeBox, Edit3->text());
-    } else if (Sender == Edit4 || Sender == Edit5 || Sender == Edit6 || Sender == Edit7) {
-        const QString formatted = Edit4->text() + QLatin1Char(' ') + Edit5->text() + CrLf + Edit6->text() + CrLf
-            + QStringLiteral("\u3000\u3000 ") + Edit7->text();
-        wdfQueueTextBoxEx(PayerFormattedBox, 10, 8, Mincho, 1, formatted);
-        const QString plain = Edit4->text() + CrLf + Edit5->text() + CrLf + Edit6->text() + CrLf
-            + QStringLiteral("     ") + Edit7->text();
-        wdfQueueTextBox(PayerPlainBox, plain);
-    } else if (Sender == Edit8) {
-        wdfQueueTextBox(TelephoneBox, Edit8->text());
+    const QList<QLineEdit *> edits = Edits();
+    const qsizetype field = edits.indexOf(qobject_cast<QLineEdit *>(Sender));
+    if (field < 0)
+        return;
+    TransferValues values;
+    for (int i = 0; i < FieldCount; ++i)
+        values[i] = edits[i]->text();
+    for (const BoxWrite &w : boxWritesFor(fieldAt(int(field)), values)) {
+        if (w.formatted)
+            wdfQueueTextBoxEx(w.box, w.lineSpace, w.fontSize, w.fontName, w.alignment, w.text);
+        else
+            wdfQueueTextBox(w.box, w.text);
     }
 }
 
@@ -330,13 +303,10 @@ void TqvWordFormEx2::MoveInTabOrder(bool forward)
 
 bool TqvWordFormEx2::AcceptsChar(const QLineEdit *edit, QChar c) const
 {
-    if (c == QChar(CarriageReturn))
-        return false;
-    if (edit == Edit1)
-        return isAsciiDigit(c) || c == QChar(Backspace);
-    if (edit == Edit3 || edit == Edit8)
-        return isAsciiDigit(c) || c == QLatin1Char('-') || c == QChar(Backspace);
-    return true;
+    if (c == QChar(Backspace))
+        return true;
+    const qsizetype field = Edits().indexOf(const_cast<QLineEdit *>(edit));
+    return field < 0 ? c != QChar(CarriageReturn) : acceptsChar(fieldAt(int(field)), c);
 }
 
 void TqvWordFormEx2::Edit1KeyPress(QObject *Sender, QChar &Key)
