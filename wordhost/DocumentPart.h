@@ -7,6 +7,7 @@
 #include "FormLife.h"
 #include "Graphics.h"
 
+#include <QDate>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -104,6 +105,9 @@ public:
     // waiting dropped, the view told, the document closed unsaved, the engine
     // quit in the background.
     void CloseConnection();
+    // The name a save offers for a document made from BaseName on Day:
+    // "2021年04月03日_帳票入力の例".
+    static QString DatedSaveName(const QString &BaseName, const QDate &Day = QDate::currentDate());
     // Opens a document, or makes one from a template; its full path, or empty
     // when it was refused or declined. Throws what the engine throws.
     QString wdfWordFileOpen(const QString &path, bool isTemplate);

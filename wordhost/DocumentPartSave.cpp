@@ -62,6 +62,11 @@ QString DocumentPart::SaveTargetPath(const QString &SavePath, const QString &Fil
     return SavePath + QLatin1Char('.') + FileExt;
 }
 
+QString DocumentPart::DatedSaveName(const QString &BaseName, const QDate &Day)
+{
+    return Day.toString(QStringLiteral("yyyy年MM月dd日_")) + BaseName;
+}
+
 void DocumentPart::OverWrite()
 {
     if (!d->FwdfFileOpened)

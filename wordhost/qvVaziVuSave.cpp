@@ -34,7 +34,7 @@ QString documentsFolder()
 
 QString TqvWordFormEx::DatedSaveName(const QString &BaseName, const QDate &Day)
 {
-    return Day.toString(QStringLiteral("yyyy年MM月dd日_")) + BaseName;
+    return DocumentPart::DatedSaveName(BaseName, Day);
 }
 
 QString TqvWordFormEx::SaveDialogFileName() const

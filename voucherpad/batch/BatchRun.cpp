@@ -1,0 +1,184 @@
+#include "BatchRun.h"
+#include "LedgerFill.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace voucherpad {
+
+namespace {
+
+// A worker's report of a row: the word, the row's number, its line, then the
+// file written or the reason it was not, separated by tabs.
+const QString Written = QStringLiteral("written");
+const QString There = QStringLiteral("there");
+const QString Failed = QStringLiteral("failed");
+
+QString readLedgerFile(const QString &path, QByteArray *data)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("CSV ファイル「%1」を読めません：%2").arg(path, f.errorString());
+    *data = f.readAll();
+    return {};
+}
+
+void report(const QString &word, int number, int line, const QString &what)
+{
+    QString text = what;
+    text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QByteArray out = QStringLiteral("%1\t%2\t%3\t%4\n").arg(word).arg(number).arg(line).arg(text).toUtf8();
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+BatchRun::BatchRun(BatchOptions options, QObject *parent) : QObject(parent), m_options(std::move(options))
+{
+}
+
+BatchRun::~BatchRun()
+{
+    cancel();
+}
+
+QDate BatchRun::dayOf(const QString &ledger)
+{
+    const QDateTime modified = QFileInfo(ledger).lastModified();
+    return modified.isValid() ? modified.date() : QDate::currentDate();
+}
+
+QList<LedgerNotice> BatchRun::refusedRows() const
+{
+    QList<LedgerNotice> mine;
+    for (const LedgerNotice &n : m_ledger.refused)
+        if (n.number > 0 && (n.number - 1) % m_options.shards == m_options.shard - 1)
+            mine << n;
+    return mine;
+}
+
+bool BatchRun::start()
+{
+    QByteArray data;
+    if (m_error = readLedgerFile(m_options.ledger, &data); !m_error.isEmpty())
+        return false;
+    m_ledger = readLedger(data, m_options.encoding);
+    if (!m_ledger.error.isEmpty()) {
+        m_error = m_ledger.error;
+        return false;
+    }
+    if (!QDir().mkpath(m_options.outFolder)) {
+        m_error = QStringLiteral("フォルダ「%1」を作れません．").arg(m_options.outFolder);
+        return false;
+    }
+    removeLeftoverStaging(m_options.outFolder);
+    for (const LedgerRow &row : m_ledger.rows)
+        if (takesRow(m_options, row.number))
+            m_open.insert(row.number);
+    m_total = int(m_open.size());
+    const int jobs = std::min(m_options.jobs > 0 ? m_options.jobs : defaultJobs(), std::max(1, m_total));
+    if (m_total == 0) {
+        QMetaObject::invokeMethod(
+            this, [this] { emit finished(refusedRows().isEmpty()); }, Qt::QueuedConnection);
+        return true;
+    }
+    for (int w = 1; w <= jobs; ++w) {
+        auto worker = std::make_unique<QProcess>();
+        QProcess *p = worker.get();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        connect(p, &QProcess::readyReadStandardOutput, this, [this, p] { readWorker(p); });
+        connect(p, &QProcess::finished, this, [this, p] { workerEnded(p); });
+        p->start(QCoreApplication::applicationFilePath(), workerArguments(m_options, w, jobs));
+        m_workers.push_back(std::move(worker));
+    }
+    return true;
+}
+
+void BatchRun::readWorker(QProcess *worker)
+{
+    while (worker->canReadLine()) {
+        const QStringList parts = QString::fromUtf8(worker->readLine()).chopped(1).split(QLatin1Char('\t'));
+        if (parts.size() != 4)
+            continue;
+        const int number = parts[1].toInt();
+        const int line = parts[2].toInt();
+        if (!m_open.remove(number))
+            continue;
+        ++m_finished;
+        if (parts[0] == Failed) {
+            ++m_failed;
+            emit rowFailed(number, line, parts[3]);
+        } else {
+            emit rowWritten(number, line, parts[3], parts[0] == There);
+        }
+    }
+}
+
+void BatchRun::workerEnded(QProcess *worker)
+{
+    readWorker(worker);
+    const bool allEnded
+        = std::ranges::all_of(m_workers, [](const auto &w) { return w->state() == QProcess::NotRunning; });
+    if (!allEnded)
+        return;
+    // Rows a worker never reported (it was killed, or the run cancelled).
+    for (const LedgerRow &row : m_ledger.rows) {
+        if (!m_open.contains(row.number))
+            continue;
+        ++m_finished;
+        ++m_failed;
+        emit rowFailed(row.number, row.line,
+            m_cancelled ? QStringLiteral("取り消しました．") : QStringLiteral("作業のプロセスが途中で終わりました．"));
+    }
+    m_open.clear();
+    emit finished(m_failed == 0 && refusedRows().isEmpty());
+}
+
+void BatchRun::cancel()
+{
+    m_cancelled = true;
+    for (const auto &w : m_workers)
+        if (w->state() != QProcess::NotRunning)
+            w->terminate();
+    for (const auto &w : m_workers)
+        if (w->state() != QProcess::NotRunning && !w->waitForFinished(10000))
+            w->kill();
+}
+
+int runBatchWorker(const BatchOptions &o)
+{
+    QByteArray data;
+    if (const QString error = readLedgerFile(o.ledger, &data); !error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
+    }
+    const Ledger ledger = readLedger(data, o.encoding);
+    const QDate day = BatchRun::dayOf(o.ledger);
+    // Removed once the engine is gone.
+    const auto cleared = qScopeGuard([&] { clearStaging(o.outFolder, true); });
+    LedgerFill fill(o.templatePath);
+    for (const LedgerRow &row : ledger.rows) {
+        if (!takesRow(o, row.number))
+            continue;
+        const QString name
+            = outputFileName(o.namePattern, day, row.number, ledger.rowCount, row.line, row.values, o.format);
+        const QString target = QDir(o.outFolder).filePath(name);
+        if (!o.replace && QFileInfo::exists(target)) {
+            report(There, row.number, row.line, name);
+            continue;
+        }
+        const QString error = fill.write(row.values, target, o.format, o.replace);
+        report(error.isEmpty() ? Written : Failed, row.number, row.line, error.isEmpty() ? name : error);
+    }
+    return 0;
+}
+
+} // namespace voucherpad

@@ -1,0 +1,66 @@
+#pragma once
+#include "BatchOptions.h"
+#include "LedgerCsv.h"
+
+#include <QDate>
+#include <QObject>
+#include <QProcess>
+#include <QSet>
+#include <memory>
+#include <vector>
+
+namespace voucherpad {
+
+// One run of the ledger fill: the ledger read, its rows handed to worker
+// processes (each with an engine of its own), their outcomes gathered. The
+// command and the launcher's dialog both run it.
+class BatchRun : public QObject {
+    Q_OBJECT
+public:
+    explicit BatchRun(BatchOptions options, QObject *parent = nullptr);
+    ~BatchRun() override;
+
+    // Reads the ledger and starts the workers. False, with error() set, when
+    // nothing can be done (the file cannot be read, the folder not made).
+    bool start();
+    // Ends the workers and their engines; the rows not yet written stay so.
+    void cancel();
+    QString error() const { return m_error; }
+    const Ledger &ledger() const { return m_ledger; }
+    // The rows of this run's share the ledger lets through, and of those the
+    // ones finished (written, already there, or failed).
+    int total() const { return m_total; }
+    int finishedRows() const { return m_finished; }
+    int failedRows() const { return m_failed; }
+    // The rows of this run's share the ledger refused.
+    QList<LedgerNotice> refusedRows() const;
+    // The day the {dated} names carry: the ledger's own, so that a rerun on
+    // another day finds the files of the first.
+    static QDate dayOf(const QString &ledger);
+
+signals:
+    void rowWritten(int number, int line, const QString &file, bool alreadyThere);
+    void rowFailed(int number, int line, const QString &reason);
+    // Every worker has ended; true when every row of the share is written.
+    void finished(bool allWritten);
+
+private:
+    void readWorker(QProcess *worker);
+    void workerEnded(QProcess *worker);
+
+    BatchOptions m_options;
+    Ledger m_ledger;
+    QString m_error;
+    int m_total = 0;
+    int m_finished = 0;
+    int m_failed = 0;
+    bool m_cancelled = false;
+    QSet<int> m_open; // numbers of the rows not reported yet
+    std::vector<std::unique_ptr<QProcess>> m_workers;
+};
+
+// The work of one worker process: its share of the rows, each reported on
+// standard output as a line the run reads. Returns the exit status.
+int runBatchWorker(const BatchOptions &options);
+
+} // namespace voucherpad

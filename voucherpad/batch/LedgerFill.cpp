@@ -1,0 +1,98 @@
+#include "LedgerFill.h"
+#include "DocumentPart.h"
+#include "ErrorText.h"
+#include "engine/EngineError.h"
+#include "engine/model/WordApplication.h"
+#include "engine/model/WordDocument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace voucherpad {
+
+namespace {
+// The file was written but could not be put in its place: a new engine would
+// change nothing.
+struct PlacingFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+} // namespace
+
+LedgerFill::LedgerFill(QString templatePath) : m_template(std::move(templatePath))
+{
+}
+
+LedgerFill::~LedgerFill() = default;
+
+pid_t LedgerFill::enginePid() const
+{
+    return m_part && m_part->wdfWordApp() ? m_part->wdfWordApp()->ProcessId() : 0;
+}
+
+void LedgerFill::ensureEngine()
+{
+    if (m_part && m_part->documentOpen() && m_part->wdfWordApp() && m_part->wdfWordApp()->IsAlive())
+        return;
+    // A failed engine goes with its part; the new part starts a fresh one.
+    m_part.reset();
+    auto part = std::make_unique<wordhost::DocumentPart>();
+    if (!part->start())
+        throw engine::EngineError(QStringLiteral("文書エンジンを起動できません．"));
+    if (part->wdfWordFileOpen(m_template, true).isEmpty())
+        throw engine::EngineError(QStringLiteral("ひな形「%1」を開けません．").arg(m_template));
+    m_part = std::move(part);
+}
+
+void LedgerFill::writeOnce(const TransferValues &values, const QString &target, OutputFormat format, bool replace)
+{
+    ensureEngine();
+    for (const BoxWrite &w : allBoxWrites(values)) {
+        const bool ok = w.formatted
+            ? m_part->wdfPutTextBoxEx(w.box, w.lineSpace, w.fontSize, w.fontName, w.alignment, w.text)
+            : m_part->wdfPutTextBox(w.box, w.text);
+        if (!ok)
+            throw engine::EngineError(QStringLiteral("ひな形の枠 %1 に書けません．").arg(w.box));
+    }
+    const auto gate = m_part->EnterDocument();
+    const engine::Word::Document doc = m_part->wdfWordDoc()->document();
+    if (format == OutputFormat::Pdf && replace) {
+        // The export itself puts a whole file in place or none.
+        doc.ExportAsFixedFormat(target, engine::Word::wdExportFormatPDF);
+        return;
+    }
+    const QString temporary = temporaryPathFor(target);
+    QDir().mkpath(QFileInfo(temporary).absolutePath());
+    QFile::remove(temporary);
+    if (format == OutputFormat::Pdf)
+        doc.ExportAsFixedFormat(temporary, engine::Word::wdExportFormatPDF);
+    else
+        doc.SaveCopyAs(temporary, doc.FileFormatFor(target));
+    if (const QString error = commitFile(temporary, target, replace); !error.isEmpty())
+        throw PlacingFailed(error.toStdString());
+}
+
+QString LedgerFill::write(const TransferValues &values, const QString &target, OutputFormat format, bool replace)
+{
+    QString first;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            writeOnce(values, target, format, replace);
+            return {};
+        } catch (const PlacingFailed &e) {
+            return QString::fromStdString(e.what());
+        } catch (const std::exception &e) {
+            if (first.isEmpty())
+                first = wordhost::MessageOf(e);
+            // The engine failed on the row: a crash may not be known yet when
+            // its last call fails, so whatever went wrong in it, the row gets a
+            // new engine and a second try. What the old one left half-written
+            // (its lock on the file among it) goes with it.
+            m_part.reset();
+            clearStaging(QFileInfo(target).absolutePath(), false);
+        }
+    }
+    return first;
+}
+
+} // namespace voucherpad
