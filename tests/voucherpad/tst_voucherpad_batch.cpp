@@ -248,6 +248,9 @@ private slots:
                                   << QStringLiteral("形式「odt」");
         QTest::newRow("a shard") << QStringList{csv, QStringLiteral("--shard"), QStringLiteral("4/3")} << 2
                                  << QStringLiteral("--shard は K/N");
+        QTest::newRow("combined and a share") << QStringList{csv, QStringLiteral("--combined"), QStringLiteral("a.pdf"),
+            QStringLiteral("--shard"), QStringLiteral("1/2")}
+                                              << 2 << QStringLiteral("--combined");
         QTest::newRow("an encoding") << QStringList{csv, QStringLiteral("--encoding"), QStringLiteral("latin9")} << 2
                                      << QStringLiteral("文字コード「latin9」");
     }
@@ -259,6 +262,53 @@ private slots:
         const Outcome o = runBatch(args, 30000);
         QCOMPARE(o.status, status);
         QVERIFY2((o.out + o.err).contains(said), qPrintable(o.out + o.err));
+    }
+
+    // All rows in one PDF, a page each in the ledger's order. A ledger with a
+    // bad row gives none; once mended, the rows written before are used.
+    void oneCombinedPdf()
+    {
+        const QString csv = m_dir.filePath(QStringLiteral("combined.csv"));
+        const auto writeLedger = [&](const QString &amount) {
+            QFile f(csv);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QStringLiteral("金額,加入者名,郵便番号,住所１,住所２,団体名,氏名,電話番号\r\n"
+                                   "100,第一商店,,,,,,\r\n%1,第二商店,,,,,,\r\n300,第三商店,,,,,,\r\n")
+                        .arg(amount)
+                        .toUtf8());
+        };
+        const QString pdf = folder(QStringLiteral("全部.pdf"));
+        const QString parts = folder(QStringLiteral(".全部.pdf.parts"));
+        writeLedger(QStringLiteral("2x0"));
+        const Outcome bad
+            = runBatch({csv, QStringLiteral("--combined"), pdf, QStringLiteral("-j"), QStringLiteral("2")});
+        QCOMPARE(bad.status, 1);
+        QVERIFY2(bad.err.contains(QStringLiteral("まだ作りません")), qPrintable(bad.err));
+        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(filesIn(parts, {QStringLiteral("*.pdf")}).size(), 2);
+
+        writeLedger(QStringLiteral("200"));
+        const Outcome good
+            = runBatch({csv, QStringLiteral("--combined"), pdf, QStringLiteral("-j"), QStringLiteral("2")});
+        QVERIFY2(good.status == 0, qPrintable(good.err));
+        QVERIFY2(good.out.contains(QStringLiteral("前から書いてあった 2 行")), qPrintable(good.out));
+        QVERIFY(!QFileInfo::exists(parts));
+        const QStringList names{QStringLiteral("第一商店"), QStringLiteral("第二商店"), QStringLiteral("第三商店")};
+        for (int page = 1; page <= 4; ++page) {
+            QProcess text;
+            text.start(QStringLiteral("pdftotext"),
+                {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-f"), QString::number(page),
+                    QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+            QVERIFY(text.waitForFinished(30000));
+            const QString shown = QString::fromUtf8(text.readAllStandardOutput());
+            // Three pages, each with its own row's subscriber only.
+            if (page == 4) {
+                QVERIFY(text.exitCode() != 0 || shown.trimmed().isEmpty());
+                continue;
+            }
+            for (int row = 0; row < 3; ++row)
+                QVERIFY2(shown.contains(names[row]) == (row == page - 1), qPrintable(shown));
+        }
     }
 
     // Three shares written apart make exactly the files of one run.

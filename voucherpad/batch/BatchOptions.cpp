@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
@@ -92,9 +93,12 @@ ParsedOptions parseBatchOptions(const QStringList &arguments)
         QStringLiteral("文字コード"));
     const QCommandLineOption templ(QStringLiteral("template"),
         QStringLiteral("ひな形の文書（既定はプログラムの横の帳票入力の例.doc）．"), QStringLiteral("文書"));
+    const QCommandLineOption combined(QStringLiteral("combined"),
+        QStringLiteral("全部の行を一つの PDF にまとめて書きます（--out と --format は使いません）．"),
+        QStringLiteral("ファイル"));
     QCommandLineOption worker(QStringLiteral("worker"), QString(), QStringLiteral("K/N"));
     worker.setFlags(QCommandLineOption::HiddenFromHelp);
-    p.addOptions({help, version, out, format, name, force, jobs, shard, encoding, templ, worker});
+    p.addOptions({help, version, out, format, name, force, jobs, shard, encoding, templ, combined, worker});
     p.addPositionalArgument(QStringLiteral("CSV"), QStringLiteral("表計算から書き出した CSV ファイル．"));
     if (!p.parse(arguments)) {
         parsed.error = p.errorText();
@@ -146,6 +150,16 @@ ParsedOptions parseBatchOptions(const QStringList &arguments)
     if (p.isSet(worker) && !parseShare(p.value(worker), &o.worker, &o.workers)) {
         parsed.error = QStringLiteral("--worker は K/N の形です．");
         return parsed;
+    }
+    if (p.isSet(combined)) {
+        if (p.value(combined).isEmpty() || p.isSet(shard) || p.isSet(out)
+            || (p.isSet(format) && o.format != OutputFormat::Pdf)) {
+            parsed.error = QStringLiteral(
+                "--combined にはファイル名を一つ指定し，--shard，--out，--format（pdf 以外）とは一緒に使えません．");
+            return parsed;
+        }
+        o.combined = QFileInfo(p.value(combined)).absoluteFilePath();
+        o.format = OutputFormat::Pdf;
     }
     o.templatePath
         = p.isSet(templ) ? p.value(templ) : wordhost::DocumentPart::InProgramFolder(QStringLiteral("帳票入力の例.doc"));

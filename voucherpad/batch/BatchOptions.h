@@ -19,6 +19,9 @@ struct BatchOptions {
     int shard = 1; // this run's share: rows whose number n has (n - 1) % shards == shard - 1
     int shards = 1;
     QString templatePath;
+    // One PDF of all rows instead of a file each (--combined); its rows are
+    // written first as parts into a hidden folder beside it.
+    QString combined;
     // Internal: the run is one of `workers` processes of a run, taking its share.
     int worker = 0;
     int workers = 0;

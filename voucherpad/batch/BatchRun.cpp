@@ -1,4 +1,5 @@
 #include "BatchRun.h"
+#include "CombinedPdf.h"
 #include "LedgerFill.h"
 
 #include <QCoreApplication>
@@ -41,8 +42,14 @@ void report(const QString &word, int number, int line, const QString &what)
 
 } // namespace
 
-BatchRun::BatchRun(BatchOptions options, QObject *parent) : QObject(parent), m_options(std::move(options))
+BatchRun::BatchRun(BatchOptions options, QObject *parent)
+    : QObject(parent), m_options(std::move(options)), m_rows(m_options)
 {
+    if (!m_options.combined.isEmpty()) {
+        m_rows.outFolder = partsFolderFor(m_options.combined);
+        m_rows.namePattern = QStringLiteral("{row}");
+        m_rows.format = OutputFormat::Pdf;
+    }
 }
 
 BatchRun::~BatchRun()
@@ -75,19 +82,26 @@ bool BatchRun::start()
         m_error = m_ledger.error;
         return false;
     }
-    if (!QDir().mkpath(m_options.outFolder)) {
-        m_error = QStringLiteral("フォルダ「%1」を作れません．").arg(m_options.outFolder);
+    if (!m_options.combined.isEmpty() && !m_options.replace && QFileInfo::exists(m_options.combined)) {
+        m_notice
+            = QStringLiteral("「%1」はもうあります．作り直すには --force を付けてください．").arg(m_options.combined);
+        QMetaObject::invokeMethod(
+            this, [this] { emit finished(true); }, Qt::QueuedConnection);
+        return true;
+    }
+    if (!QDir().mkpath(m_rows.outFolder)) {
+        m_error = QStringLiteral("フォルダ「%1」を作れません．").arg(m_rows.outFolder);
         return false;
     }
-    removeLeftoverStaging(m_options.outFolder);
+    removeLeftoverStaging(m_rows.outFolder);
     for (const LedgerRow &row : m_ledger.rows)
-        if (takesRow(m_options, row.number))
+        if (takesRow(m_rows, row.number))
             m_open.insert(row.number);
     m_total = int(m_open.size());
     const int jobs = std::min(m_options.jobs > 0 ? m_options.jobs : defaultJobs(), std::max(1, m_total));
     if (m_total == 0) {
         QMetaObject::invokeMethod(
-            this, [this] { emit finished(refusedRows().isEmpty()); }, Qt::QueuedConnection);
+            this, [this] { finish(); }, Qt::QueuedConnection);
         return true;
     }
     for (int w = 1; w <= jobs; ++w) {
@@ -96,7 +110,7 @@ bool BatchRun::start()
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         connect(p, &QProcess::readyReadStandardOutput, this, [this, p] { readWorker(p); });
         connect(p, &QProcess::finished, this, [this, p] { workerEnded(p); });
-        p->start(QCoreApplication::applicationFilePath(), workerArguments(m_options, w, jobs));
+        p->start(QCoreApplication::applicationFilePath(), workerArguments(m_rows, w, jobs));
         m_workers.push_back(std::move(worker));
     }
     return true;
@@ -139,7 +153,30 @@ void BatchRun::workerEnded(QProcess *worker)
             m_cancelled ? QStringLiteral("取り消しました．") : QStringLiteral("作業のプロセスが途中で終わりました．"));
     }
     m_open.clear();
-    emit finished(m_failed == 0 && refusedRows().isEmpty());
+    finish();
+}
+
+void BatchRun::finish()
+{
+    const bool allWritten = m_failed == 0 && refusedRows().isEmpty();
+    if (m_options.combined.isEmpty() || m_cancelled) {
+        emit finished(allWritten);
+        return;
+    }
+    if (!allWritten) {
+        m_notice = QStringLiteral(
+            "「%1」はまだ作りません：書けなかった行があります．直してもう一度実行すると，書けた行はそのまま使います．")
+                       .arg(m_options.combined);
+        emit finished(false);
+        return;
+    }
+    if (const QString error = combineParts(m_rows.outFolder, m_options.combined, m_options.replace); !error.isEmpty()) {
+        m_notice = error;
+        emit finished(false);
+        return;
+    }
+    QDir(m_rows.outFolder).removeRecursively();
+    emit finished(true);
 }
 
 void BatchRun::cancel()

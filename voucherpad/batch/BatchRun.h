@@ -26,6 +26,9 @@ public:
     // Ends the workers and their engines; the rows not yet written stay so.
     void cancel();
     QString error() const { return m_error; }
+    // What the run has to say beyond its rows (a combined file already there,
+    // or not made yet); empty when nothing.
+    QString notice() const { return m_notice; }
     const Ledger &ledger() const { return m_ledger; }
     // The rows of this run's share the ledger lets through, and of those the
     // ones finished (written, already there, or failed).
@@ -48,9 +51,14 @@ private:
     void readWorker(QProcess *worker);
     void workerEnded(QProcess *worker);
 
+    void finish();
+
     BatchOptions m_options;
+    // What the workers are given: for a combined file, its parts.
+    BatchOptions m_rows;
     Ledger m_ledger;
     QString m_error;
+    QString m_notice;
     int m_total = 0;
     int m_finished = 0;
     int m_failed = 0;

@@ -132,6 +132,8 @@ int main(int argc, char **argv)
                 .arg(alreadyThere)
                 .arg(run.failedRows())
                 .arg(refused));
+        if (!run.notice().isEmpty())
+            say(allWritten ? stdout : stderr, run.notice() + QLatin1Char('\n'));
         status = allWritten ? 0 : 1;
         app.quit();
     });
