@@ -14,8 +14,6 @@ namespace wordhost {
 namespace {
 const QString MsgEngineEnded = QStringLiteral("ワードプロセッサが終了しました．　　");
 const QString MsgEngineEndedReopen = QStringLiteral("ワードプロセッサが終了しました．文書を開き直しますか．　　");
-const QString CaptionConfirm = QStringLiteral("確認");
-const QString CaptionInfo = QStringLiteral("情報");
 } // namespace
 
 std::uint64_t DocumentPartPrivate::lifeEngineId() const

@@ -18,8 +18,6 @@ const QString MsgSamePath = QStringLiteral("現在と同名の文書です．置
 const QString MsgInUse = QStringLiteral("この文書は他の方が使用中です．使用できません．　　");
 const QString MsgNotFound = QStringLiteral("指定した文書が見つかりません．文書名を確認して下さい．　　");
 const QString MsgNoReadPermission = QStringLiteral("文書「%1」を読み取る権限がありません．権限を確認して下さい．　　");
-const QString CaptionConfirm = QStringLiteral("確認");
-const QString CaptionInfo = QStringLiteral("情報");
 // Whether the document has unsaved changes is one quick question to the engine.
 constexpr int SavedQueryBoundMs = 5000;
 } // namespace

@@ -12,6 +12,10 @@ class QObject;
 
 namespace wordhost {
 
+// The captions the part's questions and notices carry.
+inline const QString CaptionConfirm = QStringLiteral("確認");
+inline const QString CaptionInfo = QStringLiteral("情報");
+
 class DocumentPartView {
 public:
     virtual ~DocumentPartView() = default;

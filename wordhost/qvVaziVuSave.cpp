@@ -12,7 +12,6 @@ namespace wordhost {
 namespace {
 
 const QString MsgSaveFailed = QStringLiteral("保存に失敗しました．　　");
-const QString CaptionInfo = QStringLiteral("情報");
 const char *const DialogFileName = "FileName";
 const QString DocFilter = QStringLiteral("ワード文書 (*.doc)");
 const QString DocxFilter = QStringLiteral("ワード文書 (*.docx)");

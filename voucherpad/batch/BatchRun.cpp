@@ -67,7 +67,7 @@ QList<LedgerNotice> BatchRun::refusedRows() const
 {
     QList<LedgerNotice> mine;
     for (const LedgerNotice &n : m_ledger.refused)
-        if (n.number > 0 && (n.number - 1) % m_options.shards == m_options.shard - 1)
+        if (n.number > 0 && takesRow(m_options, n.number))
             mine << n;
     return mine;
 }
