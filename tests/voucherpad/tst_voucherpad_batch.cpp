@@ -2,6 +2,7 @@
 // with no display, its files read back through the engine and compared with
 // what the transfer form itself writes for the same values.
 #include "Application.h"
+#include "CupsJobs.h"
 #include "EngineProcesses.h"
 #include "LedgerCsv.h"
 #include "ModalAnswerer.h"
@@ -251,6 +252,14 @@ private slots:
         QTest::newRow("combined and a share") << QStringList{csv, QStringLiteral("--combined"), QStringLiteral("a.pdf"),
             QStringLiteral("--shard"), QStringLiteral("1/2")}
                                               << 2 << QStringLiteral("--combined");
+        QTest::newRow("print and a folder") << QStringList{csv, QStringLiteral("--print"), QStringLiteral("PDF"),
+            QStringLiteral("--out"), QStringLiteral("x")}
+                                            << 2 << QStringLiteral("--print");
+        QTest::newRow("copies without print")
+            << QStringList{csv, QStringLiteral("--copies"), QStringLiteral("2")} << 2 << QStringLiteral("--copies");
+        QTest::newRow("no copies") << QStringList{csv, QStringLiteral("--print"), QStringLiteral("PDF"),
+            QStringLiteral("--copies"), QStringLiteral("0")}
+                                   << 2 << QStringLiteral("1 から 9999");
         QTest::newRow("an encoding") << QStringList{csv, QStringLiteral("--encoding"), QStringLiteral("latin9")} << 2
                                      << QStringLiteral("文字コード「latin9」");
     }
@@ -309,6 +318,56 @@ private slots:
             for (int row = 0; row < 3; ++row)
                 QVERIFY2(shown.contains(names[row]) == (row == page - 1), qPrintable(shown));
         }
+    }
+
+    // Each row printed on the queue, in the ledger's order, as many times as
+    // asked; the values only unless the drawing is asked for, as in the form.
+    // A queue the engine does not know is said once, and nothing is printed.
+    void rowsArePrintedOnAQueue()
+    {
+        if (cupsjobs::printingSkipped())
+            QSKIP("WORDHOST_SKIP_PRINTING=1: printing is not tested");
+        QVERIFY2(
+            cupsjobs::queuesReady(), "the print queues PDF and PDF2 are missing: scripts/printing.sh sets them up");
+        const QString csv = m_dir.filePath(QStringLiteral("print.csv"));
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("金額,加入者名,郵便番号,住所１,住所２,団体名,氏名,電話番号\r\n"
+                               "100,青葉印刷一,,,,,,\r\n200,青葉印刷二,,,,,,\r\n")
+                    .toUtf8());
+        f.close();
+        const QStringList names{QStringLiteral("青葉印刷一"), QStringLiteral("青葉印刷二")};
+        const QString queue = cupsjobs::FirstQueue;
+
+        int before = cupsjobs::lastJobId();
+        const Outcome values
+            = runBatch({csv, QStringLiteral("--print"), queue, QStringLiteral("--copies"), QStringLiteral("2")});
+        QVERIFY2(values.status == 0, qPrintable(values.err));
+        QList<int> jobs = cupsjobs::jobsBeforeSentinel(before);
+        QCOMPARE(jobs.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const cupsjobs::Job j = cupsjobs::job(jobs[i]);
+            QCOMPARE(j.queue, queue);
+            QCOMPARE(j.copies, 2);
+            const QString text = cupsjobs::documentText(jobs[i]).remove(QRegularExpression(QStringLiteral("\\s")));
+            QVERIFY2(text.contains(names[i]) && !text.contains(names[1 - i]), qPrintable(text));
+            QVERIFY2(!text.contains(QStringLiteral("払込取扱票")), qPrintable(text));
+        }
+
+        before = cupsjobs::lastJobId();
+        const Outcome drawing = runBatch({csv, QStringLiteral("--print"), queue, QStringLiteral("--drawing"),
+            QStringLiteral("--shard"), QStringLiteral("2/2")});
+        QVERIFY2(drawing.status == 0, qPrintable(drawing.err));
+        jobs = cupsjobs::jobsBeforeSentinel(before);
+        QCOMPARE(jobs.size(), 1);
+        const QString text = cupsjobs::documentText(jobs[0]).remove(QRegularExpression(QStringLiteral("\\s")));
+        QVERIFY2(text.contains(names[1]) && text.contains(QStringLiteral("払込取扱票")), qPrintable(text));
+
+        before = cupsjobs::lastJobId();
+        const Outcome unknown = runBatch({csv, QStringLiteral("--print"), QStringLiteral("NoSuchQueue")}, 120000);
+        QCOMPARE(unknown.status, 1);
+        QCOMPARE(unknown.err.count(QStringLiteral("プリンタ「NoSuchQueue」が見つかりません")), 1);
+        QCOMPARE(cupsjobs::jobsBeforeSentinel(before), QList<int>());
     }
 
     // Three shares written apart make exactly the files of one run.

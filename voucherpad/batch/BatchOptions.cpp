@@ -43,8 +43,10 @@ bool parseShare(const QString &text, int *k, int *n)
 
 } // namespace
 
-int defaultJobs()
+int defaultJobs(const BatchOptions &o)
 {
+    if (!o.printQueue.isEmpty())
+        return 1;
     const int cores = std::max(1, QThread::idealThreadCount());
     const qint64 memory = availableMemoryKiB();
     const int byMemory = memory > 0 ? int(std::max<qint64>(1, memory / EngineMemoryKiB)) : cores;
@@ -96,9 +98,16 @@ ParsedOptions parseBatchOptions(const QStringList &arguments)
     const QCommandLineOption combined(QStringLiteral("combined"),
         QStringLiteral("全部の行を一つの PDF にまとめて書きます（--out と --format は使いません）．"),
         QStringLiteral("ファイル"));
+    const QCommandLineOption print(QStringLiteral("print"),
+        QStringLiteral("ファイルに書かずに，このプリンタ（CUPS の名前）で印刷します．"), QStringLiteral("プリンタ"));
+    const QCommandLineOption copies(
+        QStringLiteral("copies"), QStringLiteral("印刷する部数（既定は 1）．"), QStringLiteral("N"));
+    const QCommandLineOption drawing(
+        QStringLiteral("drawing"), QStringLiteral("帳票元図も印刷します（既定は値だけ，印刷済みの用紙向け）．"));
     QCommandLineOption worker(QStringLiteral("worker"), QString(), QStringLiteral("K/N"));
     worker.setFlags(QCommandLineOption::HiddenFromHelp);
-    p.addOptions({help, version, out, format, name, force, jobs, shard, encoding, templ, combined, worker});
+    p.addOptions({help, version, out, format, name, force, jobs, shard, encoding, templ, combined, print, copies,
+        drawing, worker});
     p.addPositionalArgument(QStringLiteral("CSV"), QStringLiteral("表計算から書き出した CSV ファイル．"));
     if (!p.parse(arguments)) {
         parsed.error = p.errorText();
@@ -161,6 +170,26 @@ ParsedOptions parseBatchOptions(const QStringList &arguments)
         o.combined = QFileInfo(p.value(combined)).absoluteFilePath();
         o.format = OutputFormat::Pdf;
     }
+    if (p.isSet(print)) {
+        if (p.value(print).trimmed().isEmpty() || p.isSet(combined) || p.isSet(out) || p.isSet(format)) {
+            parsed.error = QStringLiteral(
+                "--print にはプリンタの名前を指定し，--combined，--out，--format とは一緒に使えません．");
+            return parsed;
+        }
+        o.printQueue = p.value(print).trimmed();
+    } else if (p.isSet(copies) || p.isSet(drawing)) {
+        parsed.error = QStringLiteral("--copies と --drawing は --print と一緒に使います．");
+        return parsed;
+    }
+    if (p.isSet(copies)) {
+        bool ok = false;
+        o.copies = p.value(copies).toInt(&ok);
+        if (!ok || o.copies < 1 || o.copies > 9999) {
+            parsed.error = QStringLiteral("--copies には 1 から 9999 までの数を指定してください．");
+            return parsed;
+        }
+    }
+    o.drawing = p.isSet(drawing);
     o.templatePath
         = p.isSet(templ) ? p.value(templ) : wordhost::DocumentPart::InProgramFolder(QStringLiteral("帳票入力の例.doc"));
     parsed.options = o;
@@ -169,12 +198,19 @@ ParsedOptions parseBatchOptions(const QStringList &arguments)
 
 QStringList workerArguments(const BatchOptions &o, int worker, int workers)
 {
-    QStringList a{o.ledger, QStringLiteral("--out"), o.outFolder, QStringLiteral("--format"), extensionOf(o.format),
-        QStringLiteral("--name"), o.namePattern, QStringLiteral("--shard"),
-        QStringLiteral("%1/%2").arg(o.shard).arg(o.shards), QStringLiteral("--template"), o.templatePath,
-        QStringLiteral("--worker"), QStringLiteral("%1/%2").arg(worker).arg(workers)};
+    QStringList a{o.ledger, QStringLiteral("--shard"), QStringLiteral("%1/%2").arg(o.shard).arg(o.shards),
+        QStringLiteral("--template"), o.templatePath, QStringLiteral("--worker"),
+        QStringLiteral("%1/%2").arg(worker).arg(workers)};
     if (!o.encoding.isEmpty())
         a << QStringLiteral("--encoding") << o.encoding;
+    if (!o.printQueue.isEmpty()) {
+        a << QStringLiteral("--print") << o.printQueue << QStringLiteral("--copies") << QString::number(o.copies);
+        if (o.drawing)
+            a << QStringLiteral("--drawing");
+        return a;
+    }
+    a << QStringLiteral("--out") << o.outFolder << QStringLiteral("--format") << extensionOf(o.format)
+      << QStringLiteral("--name") << o.namePattern;
     if (o.replace)
         a << QStringLiteral("--force");
     return a;

@@ -22,6 +22,11 @@ struct BatchOptions {
     // One PDF of all rows instead of a file each (--combined); its rows are
     // written first as parts into a hidden folder beside it.
     QString combined;
+    // Printed on this CUPS queue instead of written to files (--print), each
+    // row `copies` times; the form's drawing only when asked, as in the form.
+    QString printQueue;
+    int copies = 1;
+    bool drawing = false;
     // Internal: the run is one of `workers` processes of a run, taking its share.
     int worker = 0;
     int workers = 0;
@@ -38,8 +43,9 @@ struct ParsedOptions {
 ParsedOptions parseBatchOptions(const QStringList &arguments);
 // The arguments a worker process of `o` is started with.
 QStringList workerArguments(const BatchOptions &o, int worker, int workers);
-// As many engines as there are processors, and as the free memory holds.
-int defaultJobs();
+// As many engines as there are processors, and as the free memory holds;
+// one for printing, so that the sheets come out in the ledger's order.
+int defaultJobs(const BatchOptions &o);
 // Whether row `number` (1-based, among the ledger's rows) is this run's.
 bool takesRow(const BatchOptions &o, int number);
 

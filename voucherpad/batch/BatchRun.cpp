@@ -21,6 +21,8 @@ namespace {
 const QString Written = QStringLiteral("written");
 const QString There = QStringLiteral("there");
 const QString Failed = QStringLiteral("failed");
+// No row of the run can be done (the printer is unknown): the reason, once.
+const QString Stop = QStringLiteral("stop");
 
 QString readLedgerFile(const QString &path, QByteArray *data)
 {
@@ -89,16 +91,18 @@ bool BatchRun::start()
             this, [this] { emit finished(true); }, Qt::QueuedConnection);
         return true;
     }
-    if (!QDir().mkpath(m_rows.outFolder)) {
+    const bool printing = !m_options.printQueue.isEmpty();
+    if (!printing && !QDir().mkpath(m_rows.outFolder)) {
         m_error = QStringLiteral("フォルダ「%1」を作れません．").arg(m_rows.outFolder);
         return false;
     }
-    removeLeftoverStaging(m_rows.outFolder);
+    if (!printing)
+        removeLeftoverStaging(m_rows.outFolder);
     for (const LedgerRow &row : m_ledger.rows)
         if (takesRow(m_rows, row.number))
             m_open.insert(row.number);
     m_total = int(m_open.size());
-    const int jobs = std::min(m_options.jobs > 0 ? m_options.jobs : defaultJobs(), std::max(1, m_total));
+    const int jobs = std::min(m_options.jobs > 0 ? m_options.jobs : defaultJobs(m_options), std::max(1, m_total));
     if (m_total == 0) {
         QMetaObject::invokeMethod(
             this, [this] { finish(); }, Qt::QueuedConnection);
@@ -122,6 +126,14 @@ void BatchRun::readWorker(QProcess *worker)
         const QStringList parts = QString::fromUtf8(worker->readLine()).chopped(1).split(QLatin1Char('\t'));
         if (parts.size() != 4)
             continue;
+        if (parts[0] == Stop) {
+            if (m_stop.isEmpty())
+                m_stop = parts[3];
+            for (const auto &w : m_workers)
+                if (w->state() != QProcess::NotRunning)
+                    w->terminate();
+            continue;
+        }
         const int number = parts[1].toInt();
         const int line = parts[2].toInt();
         if (!m_open.remove(number))
@@ -131,6 +143,7 @@ void BatchRun::readWorker(QProcess *worker)
             ++m_failed;
             emit rowFailed(number, line, parts[3]);
         } else {
+            m_there += parts[0] == There ? 1 : 0;
             emit rowWritten(number, line, parts[3], parts[0] == There);
         }
     }
@@ -149,10 +162,15 @@ void BatchRun::workerEnded(QProcess *worker)
             continue;
         ++m_finished;
         ++m_failed;
-        emit rowFailed(row.number, row.line,
-            m_cancelled ? QStringLiteral("取り消しました．") : QStringLiteral("作業のプロセスが途中で終わりました．"));
+        // A reason no row could be done for is told once, as the run's notice.
+        if (m_stop.isEmpty())
+            emit rowFailed(row.number, row.line,
+                m_cancelled ? QStringLiteral("取り消しました．")
+                            : QStringLiteral("作業のプロセスが途中で終わりました．"));
     }
     m_open.clear();
+    if (!m_stop.isEmpty())
+        m_notice = m_stop;
     finish();
 }
 
@@ -179,6 +197,23 @@ void BatchRun::finish()
     emit finished(true);
 }
 
+QString BatchRun::summary() const
+{
+    const int done = m_finished - m_failed;
+    const int refused = int(refusedRows().size());
+    if (!m_options.printQueue.isEmpty())
+        return QStringLiteral("%1 行を「%2」で印刷しました．失敗 %3 行，読めない行 %4 行．")
+            .arg(done)
+            .arg(m_options.printQueue)
+            .arg(m_failed)
+            .arg(refused);
+    return QStringLiteral("%1 行を書きました（前から書いてあった %2 行を含みます）．失敗 %3 行，読めない行 %4 行．")
+        .arg(done)
+        .arg(m_there)
+        .arg(m_failed)
+        .arg(refused);
+}
+
 void BatchRun::cancel()
 {
     m_cancelled = true;
@@ -199,12 +234,27 @@ int runBatchWorker(const BatchOptions &o)
     }
     const Ledger ledger = readLedger(data, o.encoding);
     const QDate day = BatchRun::dayOf(o.ledger);
+    const bool printing = !o.printQueue.isEmpty();
     // Removed once the engine is gone.
-    const auto cleared = qScopeGuard([&] { clearStaging(o.outFolder, true); });
+    const auto cleared = qScopeGuard([&] {
+        if (!printing)
+            clearStaging(o.outFolder, true);
+    });
     LedgerFill fill(o.templatePath);
+    if (printing) {
+        if (const QString error = fill.checkPrinter(o.printQueue); !error.isEmpty()) {
+            report(Stop, 0, 0, error);
+            return 2;
+        }
+    }
     for (const LedgerRow &row : ledger.rows) {
         if (!takesRow(o, row.number))
             continue;
+        if (printing) {
+            const QString error = fill.print(row.values, o.printQueue, o.copies, o.drawing);
+            report(error.isEmpty() ? Written : Failed, row.number, row.line, error.isEmpty() ? o.printQueue : error);
+            continue;
+        }
         const QString name
             = outputFileName(o.namePattern, day, row.number, ledger.rowCount, row.line, row.values, o.format);
         const QString target = QDir(o.outFolder).filePath(name);

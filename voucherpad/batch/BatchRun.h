@@ -27,7 +27,7 @@ public:
     void cancel();
     QString error() const { return m_error; }
     // What the run has to say beyond its rows (a combined file already there,
-    // or not made yet); empty when nothing.
+    // or not made yet, a printer the engine does not know); empty when nothing.
     QString notice() const { return m_notice; }
     const Ledger &ledger() const { return m_ledger; }
     // The rows of this run's share the ledger lets through, and of those the
@@ -35,6 +35,8 @@ public:
     int total() const { return m_total; }
     int finishedRows() const { return m_finished; }
     int failedRows() const { return m_failed; }
+    // The outcome in one sentence, once the run has finished.
+    QString summary() const;
     // The rows of this run's share the ledger refused.
     QList<LedgerNotice> refusedRows() const;
     // The day the {dated} names carry: the ledger's own, so that a rerun on
@@ -59,9 +61,11 @@ private:
     Ledger m_ledger;
     QString m_error;
     QString m_notice;
+    QString m_stop; // why no row can be done, as a worker found it
     int m_total = 0;
     int m_finished = 0;
     int m_failed = 0;
+    int m_there = 0; // written by an earlier run
     bool m_cancelled = false;
     QSet<int> m_open; // numbers of the rows not reported yet
     std::vector<std::unique_ptr<QProcess>> m_workers;

@@ -4,10 +4,13 @@
 #include "engine/EngineError.h"
 #include "engine/model/WordApplication.h"
 #include "engine/model/WordDocument.h"
+#include "engine/model/WordPrint.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace voucherpad {
 
@@ -44,9 +47,8 @@ void LedgerFill::ensureEngine()
     m_part = std::move(part);
 }
 
-void LedgerFill::writeOnce(const TransferValues &values, const QString &target, OutputFormat format, bool replace)
+void LedgerFill::writeBoxes(const TransferValues &values)
 {
-    ensureEngine();
     for (const BoxWrite &w : allBoxWrites(values)) {
         const bool ok = w.formatted
             ? m_part->wdfPutTextBoxEx(w.box, w.lineSpace, w.fontSize, w.fontName, w.alignment, w.text)
@@ -54,6 +56,10 @@ void LedgerFill::writeOnce(const TransferValues &values, const QString &target, 
         if (!ok)
             throw engine::EngineError(QStringLiteral("ひな形の枠 %1 に書けません．").arg(w.box));
     }
+}
+
+void LedgerFill::store(const QString &target, OutputFormat format, bool replace)
+{
     const auto gate = m_part->EnterDocument();
     const engine::Word::Document doc = m_part->wdfWordDoc()->document();
     if (format == OutputFormat::Pdf && replace) {
@@ -72,12 +78,33 @@ void LedgerFill::writeOnce(const TransferValues &values, const QString &target, 
         throw PlacingFailed(error.toStdString());
 }
 
-QString LedgerFill::write(const TransferValues &values, const QString &target, OutputFormat format, bool replace)
+void LedgerFill::printOn(const QString &queue, int copies, bool drawing)
+{
+    const auto gate = m_part->EnterDocument();
+    m_part->wdfWordApp()->FilePrintSetup(queue, true);
+    engine::Word::Document doc = m_part->wdfWordDoc()->document();
+    // Values only, for pre-printed forms, as the form prints them: a hidden
+    // copy without its header, the template itself untouched.
+    std::optional<engine::Word::PrintCopy> copy;
+    if (!drawing) {
+        copy.emplace(doc);
+        copy->DeletePrimaryHeader();
+        doc = copy->document();
+    }
+    engine::Word::PrintOutOptions options;
+    options.Background = false;
+    options.Copies = QString::number(copies);
+    doc.PrintOut(options);
+}
+
+QString LedgerFill::withRetry(const TransferValues &values, const std::function<void()> &finish, const QString &staging)
 {
     QString first;
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
-            writeOnce(values, target, format, replace);
+            ensureEngine();
+            writeBoxes(values);
+            finish();
             return {};
         } catch (const PlacingFailed &e) {
             return QString::fromStdString(e.what());
@@ -89,10 +116,36 @@ QString LedgerFill::write(const TransferValues &values, const QString &target, O
             // new engine and a second try. What the old one left half-written
             // (its lock on the file among it) goes with it.
             m_part.reset();
-            clearStaging(QFileInfo(target).absolutePath(), false);
+            if (!staging.isEmpty())
+                clearStaging(staging, false);
         }
     }
     return first;
+}
+
+QString LedgerFill::write(const TransferValues &values, const QString &target, OutputFormat format, bool replace)
+{
+    return withRetry(
+        values, [&] { store(target, format, replace); }, QFileInfo(target).absolutePath());
+}
+
+QString LedgerFill::checkPrinter(const QString &queue)
+{
+    try {
+        ensureEngine();
+        const auto gate = m_part->EnterDocument();
+        m_part->wdfWordApp()->FilePrintSetup(queue, true);
+        return {};
+    } catch (const std::exception &e) {
+        return wordhost::MessageOf(e);
+    }
+}
+
+QString LedgerFill::print(const TransferValues &values, const QString &queue, int copies, bool drawing)
+{
+    // A print the engine failed in may have reached the queue already: the
+    // second try can give a sheet twice, which is better than none.
+    return withRetry(values, [&] { printOn(queue, copies, drawing); }, {});
 }
 
 } // namespace voucherpad

@@ -3,6 +3,7 @@
 #include "TransferFields.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <sys/types.h>
 
@@ -27,12 +28,22 @@ public:
     // empty when it is there whole, else why not. An existing target is kept
     // unless `replace`.
     QString write(const TransferValues &values, const QString &target, OutputFormat format, bool replace);
+    // Whether the engine knows the queue: empty when it does, else why not.
+    QString checkPrinter(const QString &queue);
+    // Prints one transfer on the queue, `copies` times, with the form's
+    // drawing or its values only; empty once the queue has the job, else why not.
+    QString print(const TransferValues &values, const QString &queue, int copies, bool drawing);
     // The engine's process (0 before the first row).
     pid_t enginePid() const;
 
 private:
-    // Throws what the engine throws.
-    void writeOnce(const TransferValues &values, const QString &target, OutputFormat format, bool replace);
+    // Writes the row's boxes, then does `finish`, on a second engine once more
+    // when the first fails; what a failed engine left in `staging` goes with it.
+    QString withRetry(const TransferValues &values, const std::function<void()> &finish, const QString &staging);
+    // Each throws what the engine throws.
+    void writeBoxes(const TransferValues &values);
+    void store(const QString &target, OutputFormat format, bool replace);
+    void printOn(const QString &queue, int copies, bool drawing);
     void ensureEngine();
 
     QString m_template;

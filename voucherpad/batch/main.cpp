@@ -110,11 +110,7 @@ int main(int argc, char **argv)
                 .arg(rate, 0, 'f', 1)
                 .arg(duration(left)));
     };
-    int alreadyThere = 0;
-    QObject::connect(&run, &BatchRun::rowWritten, [&](int, int, const QString &file, bool there) {
-        alreadyThere += there ? 1 : 0;
-        progress(file);
-    });
+    QObject::connect(&run, &BatchRun::rowWritten, [&](int, int, const QString &file, bool) { progress(file); });
     QObject::connect(&run, &BatchRun::rowFailed, [&](int, int line, const QString &reason) {
         if (terminal)
             say(stdout, QStringLiteral("\n"));
@@ -125,13 +121,7 @@ int main(int argc, char **argv)
     QObject::connect(&run, &BatchRun::finished, [&](bool allWritten) {
         if (terminal)
             say(stdout, QStringLiteral("\n"));
-        const int refused = int(run.refusedRows().size());
-        say(stdout,
-            QStringLiteral("%1 行を書きました（前から書いてあった %2 行を含みます）．失敗 %3 行，読めない行 %4 行．\n")
-                .arg(run.finishedRows() - run.failedRows())
-                .arg(alreadyThere)
-                .arg(run.failedRows())
-                .arg(refused));
+        say(stdout, run.summary() + QLatin1Char('\n'));
         if (!run.notice().isEmpty())
             say(allWritten ? stdout : stderr, run.notice() + QLatin1Char('\n'));
         status = allWritten ? 0 : 1;
