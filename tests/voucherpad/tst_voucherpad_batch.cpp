@@ -2,21 +2,27 @@
 // with no display, its files read back through the engine and compared with
 // what the transfer form itself writes for the same values.
 #include "Application.h"
+#include "BatchForm.h"
 #include "CupsJobs.h"
 #include "EngineProcesses.h"
 #include "LedgerCsv.h"
 #include "ModalAnswerer.h"
 #include "Unit1.h"
 #include "VoucherPadUnit.h"
+#include "XKeys.h"
 #include "engine/model/WordApplication.h"
 #include "engine/model/WordDocument.h"
 #include "engine/model/WordDocuments.h"
 #include "engine/model/WordShapes.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -153,6 +159,8 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         QVERIFY(QFile::exists(binDir() + QStringLiteral("/voucherpad-batch")));
+        // Where an installed launcher finds it when it is not beside it.
+        qputenv("PATH", (binDir() + QLatin1Char(':')).toUtf8() + qgetenv("PATH"));
     }
 
     // Both encodings of the same twelve rows give the same twelve files, and
@@ -231,6 +239,50 @@ private slots:
         QVERIFY2(files[1].endsWith(QStringLiteral("_004_丁,商店.docx")), qPrintable(files.join(u',')));
         Reader reader;
         QCOMPARE(reader.boxes(QDir(folder(QStringLiteral("bad"))).filePath(files[1]))[4], QStringLiteral("丁,商店"));
+    }
+
+    // The launcher's 一括作成 writes the same files as the command, and lists
+    // the rows it refused below its summary.
+    void theLaunchersButtonWritesTheSameFiles()
+    {
+        TForm1 launcher;
+        launcher.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&launcher));
+        QVERIFY(clickOn(launcher.Button2));
+        QVERIFY(waitUntil([&] { return launcher.BatchForm && launcher.BatchForm->isActiveWindow(); }, 10000));
+        TBatchForm *d = launcher.BatchForm;
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QSignalSpy ended(d, &TBatchForm::runEnded);
+        const auto fill = [&](QLineEdit *edit, const QString &text) {
+            if (!clickOn(edit) || !pressKeysHere({QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}))
+                return false;
+            typeText(text, 10);
+            return waitUntil([&] { return edit->text() == text; }, 20000);
+        };
+        QVERIFY(fill(d->EditLedger, ledger(QStringLiteral("transfers12-utf8bom.csv"))));
+        QVERIFY(fill(d->EditFolder, folder(QStringLiteral("gui"))));
+        QVERIFY(clickOn(d->btnStart));
+        QVERIFY(waitUntil([&] { return !ended.isEmpty(); }, 300000));
+        QVERIFY2(ended.at(0).at(0).toBool(), qPrintable(d->Status->text() + d->Outcome->toPlainText()));
+        QVERIFY2(d->Status->text().startsWith(QStringLiteral("12 行を書きました")), qPrintable(d->Status->text()));
+        const QStringList files = filesIn(folder(QStringLiteral("gui")));
+        QCOMPARE(files, filesIn(folder(QStringLiteral("utf8"))));
+        Reader reader;
+        for (const QString &file : files)
+            QCOMPARE(reader.boxes(QDir(folder(QStringLiteral("gui"))).filePath(file)),
+                reader.boxes(QDir(folder(QStringLiteral("utf8"))).filePath(file)));
+
+        QVERIFY(fill(d->EditLedger, m_dir.filePath(QStringLiteral("bad.csv"))));
+        QVERIFY(fill(d->EditFolder, folder(QStringLiteral("gui-bad"))));
+        QVERIFY(clickOn(d->btnStart));
+        QVERIFY(waitUntil([&] { return ended.size() == 2; }, 300000));
+        QVERIFY(!ended.at(1).at(0).toBool());
+        const QString listed = d->Outcome->toPlainText();
+        QVERIFY2(listed.contains(QStringLiteral("3行目「金額」：「a」は金額に入れられません")), qPrintable(listed));
+        QVERIFY2(listed.contains(QStringLiteral("4行目：列が足りません")), qPrintable(listed));
+        QCOMPARE(filesIn(folder(QStringLiteral("gui-bad"))).size(), 2);
+        QVERIFY(clickOn(d->btnClose));
+        QVERIFY(waitUntil([&] { return !launcher.BatchForm; }, 5000));
     }
 
     void wrongUseIsToldPlainly_data()

@@ -114,7 +114,8 @@ bool BatchRun::start()
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         connect(p, &QProcess::readyReadStandardOutput, this, [this, p] { readWorker(p); });
         connect(p, &QProcess::finished, this, [this, p] { workerEnded(p); });
-        p->start(QCoreApplication::applicationFilePath(), workerArguments(m_rows, w, jobs));
+        p->start(m_program.isEmpty() ? QCoreApplication::applicationFilePath() : m_program,
+            workerArguments(m_rows, w, jobs));
         m_workers.push_back(std::move(worker));
     }
     return true;
@@ -195,6 +196,23 @@ void BatchRun::finish()
     }
     QDir(m_rows.outFolder).removeRecursively();
     emit finished(true);
+}
+
+QString BatchRun::told(int line, const QString &column, const QString &reason)
+{
+    const QString where
+        = column.isEmpty() ? QStringLiteral("%1行目").arg(line) : QStringLiteral("%1行目「%2」").arg(line).arg(column);
+    return QStringLiteral("%1：%2").arg(where, reason);
+}
+
+QStringList BatchRun::ledgerNotes() const
+{
+    QStringList notes;
+    for (const LedgerNotice &n : m_ledger.remarks)
+        notes << told(n.line, n.column, n.reason);
+    for (const LedgerNotice &n : refusedRows())
+        notes << told(n.line, n.column, n.reason + QStringLiteral(" この行は作りません．"));
+    return notes;
 }
 
 QString BatchRun::summary() const

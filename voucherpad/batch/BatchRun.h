@@ -20,6 +20,9 @@ public:
     explicit BatchRun(BatchOptions options, QObject *parent = nullptr);
     ~BatchRun() override;
 
+    // The program started for each worker, in its worker mode: by default this
+    // one, which is voucherpad-batch itself.
+    void setProgram(const QString &program) { m_program = program; }
     // Reads the ledger and starts the workers. False, with error() set, when
     // nothing can be done (the file cannot be read, the folder not made).
     bool start();
@@ -39,6 +42,11 @@ public:
     QString summary() const;
     // The rows of this run's share the ledger refused.
     QList<LedgerNotice> refusedRows() const;
+    // What the run says of the ledger before its rows: its remarks, then the
+    // rows of its share it refused, one line each.
+    QStringList ledgerNotes() const;
+    // One line of the ledger told as the run tells it: "3行目「金額」：reason".
+    static QString told(int line, const QString &column, const QString &reason);
     // The day the {dated} names carry: the ledger's own, so that a rerun on
     // another day finds the files of the first.
     static QDate dayOf(const QString &ledger);
@@ -56,6 +64,7 @@ private:
     void finish();
 
     BatchOptions m_options;
+    QString m_program;
     // What the workers are given: for a combined file, its parts.
     BatchOptions m_rows;
     Ledger m_ledger;

@@ -28,11 +28,6 @@ QString duration(qint64 seconds)
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-QString where(int line, const QString &column)
-{
-    return column.isEmpty() ? QStringLiteral("%1行目").arg(line) : QStringLiteral("%1行目「%2」").arg(line).arg(column);
-}
-
 // A signal only writes a byte here; the event loop reads it and cancels.
 int g_signalPipe[2] = {-1, -1};
 
@@ -71,10 +66,8 @@ int main(int argc, char **argv)
         say(stderr, QStringLiteral("voucherpad-batch: %1\n").arg(run.error()));
         return 2;
     }
-    for (const LedgerNotice &n : run.ledger().remarks)
-        say(stderr, QStringLiteral("%1：%2\n").arg(where(n.line, n.column), n.reason));
-    for (const LedgerNotice &n : run.refusedRows())
-        say(stderr, QStringLiteral("%1：%2 この行は作りません．\n").arg(where(n.line, n.column), n.reason));
+    for (const QString &note : run.ledgerNotes())
+        say(stderr, note + QLatin1Char('\n'));
 
     // Ctrl+C and a kill end the workers and their engines; what was written stays.
     if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
@@ -114,7 +107,7 @@ int main(int argc, char **argv)
     QObject::connect(&run, &BatchRun::rowFailed, [&](int, int line, const QString &reason) {
         if (terminal)
             say(stdout, QStringLiteral("\n"));
-        say(stderr, QStringLiteral("%1：%2\n").arg(where(line, {}), reason));
+        say(stderr, BatchRun::told(line, {}, reason) + QLatin1Char('\n'));
         progress(QString());
     });
     int status = 0;
