@@ -29,16 +29,16 @@
 #include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/view/XPrintable.hpp>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QScopeGuard>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryFile>
-#include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <rtl/ref.hxx>
 
+#include <functional>
 #include <vector>
 
 namespace engine {
@@ -63,14 +63,6 @@ int wholeNumber(const QString &text, const char *what)
     if (!ok)
         throw EngineError(QStringLiteral("印刷の%1が数ではありません：%2").arg(QLatin1String(what), text));
     return n;
-}
-
-// Runs the engine's events and ours for a moment: the engine reports its
-// dialogs to us through our event loop.
-void pause(int ms)
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
-    QThread::msleep(ms);
 }
 
 } // namespace
@@ -283,14 +275,49 @@ void Word::Dialog::Open()
 int Word::Dialog::Show(int)
 {
     auto session = liveOrThrow(d->session);
-    // Watched from before it opens, so that the news names it.
-    const rtl::Reference<DialogWatch> watch = makeCallback<DialogWatch>([](std::uint64_t) {});
+    // The wait is a loop of its own that takes no user input: a click on the
+    // caller's window cannot run one of its commands inside the dialog's wait.
+    QEventLoop loop;
+    bool appeared = false;
+    bool done = false;
+    std::exception_ptr failed;
+    const auto finish = [&] {
+        done = true;
+        loop.quit();
+    };
+    std::function<void()> look;
+    // News of the engine's windows comes on the engine's thread: it only asks
+    // the loop to look again. No news comes once the watch is detached, which
+    // is before the loop goes.
+    const rtl::Reference<DialogWatch> watch = makeCallback<DialogWatch>([&loop, &look](std::uint64_t) {
+        QMetaObject::invokeMethod(
+            &loop,
+            [&look] {
+                if (look)
+                    look();
+            },
+            Qt::QueuedConnection);
+    });
+    look = [&] {
+        if (done)
+            return;
+        try {
+            const bool shown = guarded([&] { return watch->anyShown(); });
+            appeared = appeared || shown;
+            if (appeared && !shown)
+                finish();
+        } catch (...) {
+            failed = std::current_exception();
+            finish();
+        }
+    };
     Reference<awt::XExtendedToolkit> toolkit;
     guarded([&] {
         toolkit.set(awt::Toolkit::create(session->context()), UNO_QUERY_THROW);
         deprecated::addTopWindowListener(toolkit, Reference<awt::XTopWindowListener>(watch.get()));
     });
     const auto unwatch = qScopeGuard([&] {
+        look = nullptr;
         watch->detach();
         try {
             deprecated::removeTopWindowListener(toolkit, Reference<awt::XTopWindowListener>(watch.get()));
@@ -299,16 +326,24 @@ int Word::Dialog::Show(int)
         }
     });
     Open();
-    const auto shown = [&] { return guarded([&] { return watch->anyShown(); }); };
-    QDeadlineTimer appears(5000);
-    while (!shown()) {
-        if (appears.hasExpired())
-            return 0;
-        pause(10);
-    }
-    while (shown())
-        pause(10);
-    return -1;
+    // The engine does not report every hide as a close: looked at again now
+    // and then, and given a few seconds to show the dialog at all.
+    QTimer again;
+    QObject::connect(&again, &QTimer::timeout, &loop, [&] { look(); });
+    again.start(100);
+    QTimer appears;
+    appears.setSingleShot(true);
+    QObject::connect(&appears, &QTimer::timeout, &loop, [&] {
+        if (!appeared)
+            finish();
+    });
+    appears.start(5000);
+    look();
+    if (!done)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (failed)
+        std::rethrow_exception(failed);
+    return appeared ? -1 : 0;
 }
 
 } // namespace engine

@@ -10,6 +10,7 @@
 #include "XKeys.h"
 #include "engine/EngineError.h"
 #include "engine/model/WordApplication.h"
+#include "engine/model/WordView.h"
 #include "platform/WindowFocus.h"
 
 #include <QComboBox>
@@ -411,6 +412,53 @@ private slots:
         QCOMPARE(f.wdfPrinterNo(), m_second);
         QVERIFY(noJobWithin(before, 1000));
         QVERIFY(f.wdfWordDoc()->Saved());
+        QVERIFY(f.close());
+    }
+
+    // The engine's print dialog shown through the object model waits for the
+    // user's Escape, and takes no user input of the program's own meanwhile:
+    // a click elsewhere runs once the dialog has closed, not inside the wait.
+    void showWaitsForTheDialogWithoutUserInput()
+    {
+        TestForm f;
+        f.setWdfFileFullPath(fivePages());
+        QVERIFY(f.showAndWait());
+        QPushButton other(QStringLiteral("other"));
+        other.setGeometry(0, 0, 120, 40);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        bool inShow = false;
+        int clicks = 0, clicksInShow = 0;
+        connect(&other, &QPushButton::clicked, &other, [&] {
+            ++clicks;
+            clicksInShow += inShow ? 1 : 0;
+        });
+        QString trouble;
+        QTimer user;
+        connect(&user, &QTimer::timeout, &f, [&] {
+            if (!WordDialogShown || WordDialogWnd == 0)
+                return;
+            user.stop();
+            clickAtScreen(other.mapToGlobal(other.rect().center()));
+            // The user comes back to the dialog and closes it.
+            QTimer::singleShot(1000, &f, [&] {
+                platform::setForegroundWindow(WordDialogWnd);
+                if (!waitUntil([] { return platform::focusedWindow() == WordDialogWnd; }, 5000))
+                    trouble = QStringLiteral("the engine's dialog never had the keyboard back");
+                pressKeys({QStringLiteral("Escape")});
+            });
+        });
+        user.start(100);
+        const EngineDialogBound bound(f, 20000);
+        inShow = true;
+        const int shown = f.wdfWordApp()->Dialogs().Item(engine::Word::wdDialogFilePrint).Show();
+        inShow = false;
+        QVERIFY2(trouble.isEmpty(), qPrintable(trouble));
+        QVERIFY2(!bound.expired, "the engine's dialog did not close on the user's Escape");
+        QCOMPARE(shown, -1);
+        QVERIFY2(waitUntil([&] { return clicks == 1; }, 5000), "the click on the other window never arrived");
+        QCOMPARE(clicksInShow, 0);
+        QVERIFY(waitUntil([] { return !WordDialogShown; }, 5000));
         QVERIFY(f.close());
     }
 };
