@@ -42,6 +42,8 @@ TForm1::TForm1(QWidget *parent)
     Panel2 = new QFrame(this);
     Panel2->setFrameShape(QFrame::NoFrame);
     ListView1 = new QTreeWidget(Panel2);
+    // What a screen reader says of the list: it has no caption on the form.
+    ListView1->setAccessibleName(QStringLiteral("エンジンのプロセス一覧"));
     auto *panel2Layout = new QVBoxLayout(Panel2);
     panel2Layout->setContentsMargins(5, 5, 5, 5);
     panel2Layout->addWidget(ListView1);

@@ -141,6 +141,10 @@ void TqvWordFormEx2::BuildFields()
     for (int i = 0; i < edits.size(); ++i) {
         QLineEdit *e = edits[i];
         e->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
+        // A screen reader names each field by its caption: without it the six
+        // payer fields would all be named after their group's title.
+        captions[i]->setBuddy(e);
+        e->setAccessibleName(labelOf(fieldAt(i)));
         QWidget::setTabOrder(previous, e);
         previous = e;
         if (e == Edit1 || e == Edit3 || e == Edit8)
