@@ -13,7 +13,7 @@ pkgs=(
   xclip zlib1g-dev
   libxcb-damage0-dev libxcb-xtest0-dev
   ibus ibus-anthy dbus-x11 dconf-gsettings-backend dconf-service python3-gi gir1.2-ibus-1.0 locales
-  at-spi2-core
+  at-spi2-core lintian appstream
 )
 missing=()
 for p in "${pkgs[@]}"; do
