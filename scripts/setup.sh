@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those still missing.
 set -euo pipefail
+# Nothing to do when neither this list nor the system's packages changed since
+# the last run that completed: a start on a built tree does not wait for it.
+stamp="$(cd "$(dirname "$0")/.." && pwd)/build/.setup-done"
+if [ -f "$stamp" ] && [ "$stamp" -nt "$0" ] && [ "$stamp" -nt /var/lib/dpkg/status ]; then
+  exit 0
+fi
 pkgs=(
   cmake g++ make pkg-config
   libreoffice-writer libreoffice-dev libreoffice-l10n-ja libreoffice-help-ja python3-uno
@@ -32,3 +38,4 @@ if ! locale -a 2>/dev/null | grep -qi '^ja_JP.utf8$'; then
   grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null || echo 'ja_JP.UTF-8 UTF-8' | $sudo_cmd tee -a /etc/locale.gen >/dev/null
   $sudo_cmd locale-gen >/dev/null
 fi
+mkdir -p "$(dirname "$stamp")" && touch "$stamp"
