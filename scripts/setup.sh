@@ -19,6 +19,7 @@ pkgs=(
   xclip zlib1g-dev
   libxcb-damage0-dev libxcb-xtest0-dev
   ibus ibus-anthy dbus-x11 dconf-gsettings-backend dconf-service python3-gi gir1.2-ibus-1.0 locales
+  x11-xserver-utils
   at-spi2-core lintian appstream
 )
 missing=()

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QIcon>
+#include <QScreen>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -36,7 +37,10 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(PrepareEnviron
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
         QIcon::setThemeName(QStringLiteral("Adwaita"));
     LoadJapaneseTexts(this);
-    // The first form's engine is ready before the user asks for it.
+    // The first form's engine is ready before the user asks for it, at the
+    // scale the form is drawn at.
+    if (primaryScreen())
+        engine::TWordApplication::SetScreenScale(primaryScreen()->devicePixelRatio());
     engine::TWordApplication::KeepSpareEngine();
 }
 

@@ -45,6 +45,8 @@ TqvWordFormEx::TqvWordFormEx(QWidget *owner)
                    | Qt::WindowCloseButtonHint);
     BuildControls();
     resize(726, 494);
+    // The engine this form starts draws at the scale of the screen it shows on.
+    engine::TWordApplication::SetScreenScale(devicePixelRatioF());
     connect(m_part, &DocumentPart::documentOpened, this, &TqvWordFormEx::documentOpened);
     connect(m_part, &DocumentPart::openFailed, this, &TqvWordFormEx::openFailed);
     connect(m_part, &DocumentPart::engineEnded, this, &TqvWordFormEx::engineEnded);

@@ -463,6 +463,8 @@ protected:
     // document comes or goes.
     void UpdateToolButtons();
     void DockWordWindow();
+    // The left panel's size in the screen's pixels, which the docked window fills.
+    QSize PanelDeviceSize() const;
     HWND AttachWordInput(bool Attach);
     void RunToolAction(const std::function<void()> &handler);
     // After a toolbar button's command: the keys go back to the engine when the

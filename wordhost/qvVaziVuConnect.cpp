@@ -33,7 +33,7 @@ void TqvWordFormEx::viewDockForLoad()
 {
     // One docked already is left mapped.
     if (!platform::isDescendant(FwdfWordHandle, PanelLeft->winId()))
-        platform::dockWindow(FwdfWordHandle, PanelLeft->winId(), PanelLeft->size());
+        platform::dockWindow(FwdfWordHandle, PanelLeft->winId(), PanelDeviceSize());
 }
 
 void TqvWordFormEx::viewDockAfterFailedOpen()
@@ -52,7 +52,7 @@ void TqvWordFormEx::DockWordWindow()
     AttachWordInput(true);
     if (FwdfWordHandle == 0 || !FwdfWordApp)
         return;
-    const QSize size = PanelLeft->size();
+    const QSize size = PanelDeviceSize();
     if (!platform::isDescendant(FwdfWordHandle, PanelLeft->winId())) {
         // The engine shows its window itself when a document loads; hidden first,
         // it takes the docking as a fresh start and maps it again as a child.

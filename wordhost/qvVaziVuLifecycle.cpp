@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QShowEvent>
 #include <QTimer>
+#include <QWindow>
 
 namespace wordhost {
 
@@ -70,12 +71,33 @@ bool TqvWordFormEx::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == PanelLeft && e->type() == QEvent::Resize)
         FormResize(this);
+    // Moved to a screen of another scale, the panel keeps its size in the
+    // form's units and changes it in the screen's pixels: placed again once
+    // the toolkit has taken the new scale.
+    if (watched == PanelLeft && e->type() == QEvent::ScreenChangeInternal)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                // The toolkit gives the panel's own X window the new scale
+                // only when its geometry is set again.
+                if (QWindow *panel = PanelLeft->windowHandle())
+                    panel->setGeometry(PanelLeft->geometry());
+                FormResize(this);
+            },
+            Qt::QueuedConnection);
     return QDialog::eventFilter(watched, e);
 }
 
 void TqvWordFormEx::FormResize(QObject *)
 {
-    platform::placeWindow(FwdfWordHandle, QRect(QPoint(0, 0), PanelLeft->size()));
+    platform::placeWindow(FwdfWordHandle, QRect(QPoint(0, 0), PanelDeviceSize()));
+}
+
+QSize TqvWordFormEx::PanelDeviceSize() const
+{
+    // The engine's window is an X window: sized in the screen's pixels, which
+    // at a scale above 1 are more than the form's own units.
+    return (QSizeF(PanelLeft->size()) * PanelLeft->devicePixelRatioF()).toSize();
 }
 
 void TqvWordFormEx::reject()

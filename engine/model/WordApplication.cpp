@@ -1,5 +1,6 @@
 #include "engine/model/WordApplication.h"
 #include "engine/EngineLog.h"
+#include "engine/process/EngineProcess.h"
 #include "engine/process/LockFile.h"
 #include "engine/process/SpareEngine.h"
 #include "engine/uno/BackgroundEnds.h"
@@ -65,6 +66,12 @@ void TWordApplication::setReportedVersion(const QString &version)
 void TWordApplication::KeepSpareEngine(const QString &documentAhead)
 {
     SpareEngine::keepReady(documentAhead);
+}
+
+void TWordApplication::SetScreenScale(double factor)
+{
+    // At 1 the engine keeps its own reading of the display, as it always had.
+    EngineProcess::setScreenDpi(qFuzzyCompare(factor, 1.0) || factor <= 0 ? 0 : qRound(96 * factor));
 }
 
 void TWordApplication::DiscardSpareEngine()

@@ -151,6 +151,10 @@ public:
     static pid_t SpareEngineId();
     static bool SpareEngineReady();
 
+    // The scale of the screen the form is shown on (1, 1.25, 1.5, 2): engines
+    // started from now on, the spare included, draw their windows at it.
+    static void SetScreenScale(double factor);
+
     static QString reportedVersion();
     // For tests of the older-version branches.
     static void setReportedVersion(const QString &version);

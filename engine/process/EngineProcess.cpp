@@ -26,6 +26,7 @@ namespace engine {
 
 namespace {
 std::atomic<int> g_sequence{0};
+std::atomic<int> g_screenDpi{0};
 
 bool pidAlive(pid_t pid)
 {
@@ -153,9 +154,14 @@ void EngineProcess::spawn(bool headless)
     const QByteArray logPath = logFile().toLocal8Bit();
     // The plain X11 plugin: its windows can be reparented into ours. No session
     // manager: the engine is not a program of the user's session.
-    ChildEnvironment env({"TMPDIR=" + tempDir.toLocal8Bit(),
-                          headless ? "SAL_USE_VCLPLUGIN=svp" : "SAL_USE_VCLPLUGIN=gen"},
-                         {"SESSION_MANAGER="});
+    QList<QByteArray> set{"TMPDIR=" + tempDir.toLocal8Bit(),
+                          headless ? "SAL_USE_VCLPLUGIN=svp" : "SAL_USE_VCLPLUGIN=gen"};
+    // The engine reads no scale of the toolkit's: told the resolution, its
+    // menus, toolbars and page match the form's at 150 % or 200 %. One the
+    // user set for it stays.
+    if (!headless && g_screenDpi > 0 && !qEnvironmentVariableIsSet("SAL_FORCEDPI"))
+        set << "SAL_FORCEDPI=" + QByteArray::number(g_screenDpi.load());
+    ChildEnvironment env(set, {"SESSION_MANAGER="});
     const char *argv[] = {bin.constData(), envArg.constData(), accept.constData(),
                           "--nologo", "--norestore", "--nodefault", "--nolockcheck",
                           "--nofirststartwizard", headless ? "--headless" : nullptr, nullptr};
@@ -282,6 +288,16 @@ void EngineProcess::removeProfile()
     removeNotedSockets(m_profile);
     QDir(m_profile).removeRecursively();
     m_profile.clear();
+}
+
+void EngineProcess::setScreenDpi(int dpi)
+{
+    g_screenDpi = dpi;
+}
+
+int EngineProcess::screenDpi()
+{
+    return g_screenDpi;
 }
 
 } // namespace engine

@@ -54,6 +54,10 @@ public:
     static QString engineBinary();
     // Records this program as the owner of a profile folder.
     static void writeOwner(const QString &folder); // throws EngineError
+    // The resolution engines started from now on draw their windows at (96
+    // at a scale of 1); 0 leaves it to the engine. Any thread.
+    static void setScreenDpi(int dpi);
+    static int screenDpi();
 
 private:
     void spawn(bool headless);
