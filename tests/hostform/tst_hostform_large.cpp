@@ -16,8 +16,9 @@
 using namespace testsupport;
 
 namespace {
-// Low enough that the long document's load (2.8 to 9 s here) takes it at least
-// twice over.
+// Low enough that the longer document's load takes it at least twice over (3.3
+// s on a machine where the long one loads in 1.6 s), and no lower: the engine's
+// signs of life are sampled twice a second.
 constexpr int LowBoundMs = 1000;
 // The bound the user was promised a stopped engine is ended at.
 constexpr int StopBoundMs = 3000;
@@ -37,6 +38,7 @@ class HostFormLarge : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
     QString m_large;
+    QString m_longer;
 
     // Samples the form's progress display while a load runs.
     void watchWhileLoading(TestForm &f, QTimer &sampler, Watched &seen)
@@ -45,7 +47,7 @@ class HostFormLarge : public QObject {
             auto *shown = f.findChild<wordhost::LoadProgress *>();
             if (!shown || shown->text().isEmpty())
                 return;
-            seen.textNamedTheFile |= shown->text().contains(QStringLiteral("large.docx"));
+            seen.textNamedTheFile |= shown->text().contains(QStringLiteral("longer.docx"));
             seen.busyCursor |= f.cursor().shape() == Qt::BusyCursor;
             if (const int p = shown->shownPercent(); p >= 0 && (seen.percents.isEmpty() || seen.percents.last() != p))
                 seen.percents << p;
@@ -59,6 +61,8 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_large = m_dir.filePath(QStringLiteral("large.docx"));
         QVERIFY(QFile::copy(testData(QStringLiteral("large.docx")), m_large));
+        m_longer = m_dir.filePath(QStringLiteral("longer.docx"));
+        QVERIFY(QFile::copy(testData(QStringLiteral("longer.docx")), m_longer));
     }
 
     void cleanup()
@@ -79,7 +83,7 @@ private slots:
             watchWhileLoading(f, sampler, seen);
         });
         ModalAnswerer answer([](int, const SeenDialog &) { return QStringLiteral("OK"); });
-        f.RunGuarded([&] { f.wdfWordFileOpen(m_large, false); });
+        f.RunGuarded([&] { f.wdfWordFileOpen(m_longer, false); });
         sampler.stop();
         const qint64 took = loading.elapsed();
         QStringList bar;
@@ -108,7 +112,8 @@ private slots:
         QVERIFY(f.showAndWait());
         pid_t stopped = 0;
         QElapsedTimer sinceStop;
-        // Stopped once it is well into the document, not before it starts.
+        // Stopped once it is well into the document, not before it starts, and
+        // not after it is done: the longer document takes about twice this.
         f.setOnBeforeWordFileOpen([&](QObject *) {
             stopped = f.wdfWordApp()->ProcessId();
             QTimer::singleShot(1500, &f, [&] {
@@ -117,13 +122,13 @@ private slots:
             });
         });
         ModalAnswerer answer([](int, const SeenDialog &) { return QStringLiteral("OK"); });
-        f.RunGuarded([&] { f.wdfWordFileOpen(m_large, false); });
+        f.RunGuarded([&] { f.wdfWordFileOpen(m_longer, false); });
         QVERIFY(sinceStop.isValid());
         const qint64 after = sinceStop.elapsed();
         // The bound, give or take the watch's sampling and the message box.
         QVERIFY2(after >= StopBoundMs - 600 && after < StopBoundMs + 3000, qPrintable(QString::number(after)));
         QCOMPARE(answer.seen.size(), 1);
-        QVERIFY2(answer.seen[0].text.contains(QStringLiteral("large.docx"))
+        QVERIFY2(answer.seen[0].text.contains(QStringLiteral("longer.docx"))
                      && answer.seen[0].text.contains(QStringLiteral("3秒間進まなかった")),
                  qPrintable(answer.seen[0].text));
         QVERIFY(waitUntil([&] { return !processAlive(stopped); }, 3000));
