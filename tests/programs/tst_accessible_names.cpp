@@ -98,14 +98,7 @@ private slots:
         vp.start(binDir() + QStringLiteral("/VoucherPad"), {});
         QVERIFY(vp.waitForStarted());
         const pid_t pid = pid_t(vp.processId());
-        struct Stop {
-            QProcess &p;
-            ~Stop()
-            {
-                p.kill();
-                p.waitForFinished(5000);
-            }
-        } stop{vp};
+        const KilledAtEnd stop(vp);
 
         const std::uint64_t launcher = waitForWindow(pid, {QStringLiteral("Form1")}, 60000);
         QVERIFY(launcher != 0);
@@ -176,14 +169,7 @@ private slots:
         reaper.setProcessChannelMode(QProcess::ForwardedChannels);
         reaper.start(binDir() + QStringLiteral("/ProcReaper"), {});
         QVERIFY(reaper.waitForStarted());
-        struct Stop {
-            QProcess &p;
-            ~Stop()
-            {
-                p.kill();
-                p.waitForFinished(5000);
-            }
-        } stop{reaper};
+        const KilledAtEnd stop(reaper);
         QList<AccessibilityBus::Node> nodes;
         const auto named = [&](const QString &name) {
             return std::any_of(nodes.begin(), nodes.end(), [&](const auto &n) { return n.name == name; });

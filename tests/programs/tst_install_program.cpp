@@ -115,14 +115,7 @@ private slots:
         vp.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=%1").arg(Nobody), QStringLiteral("--regid=%1").arg(Nobody),
                                             QStringLiteral("--clear-groups"), QStringLiteral("--"), link.filePath()});
         QVERIFY(vp.waitForStarted());
-        struct Stop {
-            QProcess &p;
-            ~Stop()
-            {
-                p.kill();
-                p.waitForFinished(5000);
-            }
-        } stop{vp};
+        const KilledAtEnd stop(vp);
         // setpriv runs the program in its own place.
         const pid_t pid = pid_t(vp.processId());
 

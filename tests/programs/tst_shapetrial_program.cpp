@@ -26,14 +26,7 @@ private slots:
         st.start(binDir() + QStringLiteral("/ShapeTrial"), {});
         QVERIFY(st.waitForStarted());
         const qint64 pid = st.processId();
-        struct Stop {
-            QProcess &p;
-            ~Stop()
-            {
-                p.kill();
-                p.waitForFinished(5000);
-            }
-        } stop{st};
+        const KilledAtEnd stop(st);
 
         const std::uint64_t launcher = waitForWindow(pid_t(pid), {QStringLiteral("Form1")}, 60000);
         QVERIFY(launcher != 0);

@@ -25,14 +25,7 @@ private slots:
         vp.start(binDir() + QStringLiteral("/VoucherPad"), {});
         QVERIFY(vp.waitForStarted());
         const qint64 pid = vp.processId();
-        struct Stop {
-            QProcess &p;
-            ~Stop()
-            {
-                p.kill();
-                p.waitForFinished(5000);
-            }
-        } stop{vp};
+        const KilledAtEnd stop(vp);
 
         const std::uint64_t launcher = waitForWindow(pid_t(pid), {QStringLiteral("Form1")}, 60000);
         QVERIFY(launcher != 0);

@@ -149,4 +149,10 @@ std::uint64_t openFromLauncher(pid_t pid, std::uint64_t launcher, const QRect &b
     return form;
 }
 
+KilledAtEnd::~KilledAtEnd()
+{
+    m_program.kill();
+    m_program.waitForFinished(5000);
+}
+
 } // namespace testsupport

@@ -2,6 +2,7 @@
 #include "XKeys.h"
 
 #include <QPoint>
+#include <QProcess>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -34,5 +35,18 @@ void clickAt(std::uint64_t window, const QPoint &at);
 // 0 after logging the windows the program shows instead.
 std::uint64_t openFromLauncher(pid_t pid, std::uint64_t launcher, const QRect &button,
                                const QStringList &formTitles, const QString &finalTitle, int ms);
+
+// Kills a program the test started once the test is done with it, however
+// the test ends; its engines go with it.
+class KilledAtEnd {
+public:
+    explicit KilledAtEnd(QProcess &program) : m_program(program) {}
+    ~KilledAtEnd();
+    KilledAtEnd(const KilledAtEnd &) = delete;
+    KilledAtEnd &operator=(const KilledAtEnd &) = delete;
+
+private:
+    QProcess &m_program;
+};
 
 } // namespace testsupport
