@@ -153,6 +153,19 @@ void KeyGrabs::grabOn(WinId topLevel)
     g.apply(topLevel, true);
 }
 
+void KeyGrabs::releaseFrom(WinId topLevel)
+{
+    Grabber &g = grabber();
+    if (!g.windows.remove(topLevel))
+        return;
+    g.apply(topLevel, false);
+}
+
+bool KeyGrabs::grabsOn(WinId topLevel)
+{
+    return grabber().windows.contains(topLevel);
+}
+
 void KeyGrabs::stop()
 {
     Grabber &g = grabber();

@@ -31,6 +31,10 @@ public:
     static void start(const QList<KeyCombo> &kept, const QList<KeyCombo> &seen, Report report);
     // Grabs on a further window of ours (while started).
     static void grabOn(WinId topLevel);
+    // Gives a window's keys back, the other windows keeping theirs.
+    static void releaseFrom(WinId topLevel);
+    // Whether a window of ours has the grabs.
+    static bool grabsOn(WinId topLevel);
     static void stop();
     static bool active();
     // Whether a grab of ours takes this key event, delivered to `window`: a kept

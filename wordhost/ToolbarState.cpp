@@ -15,4 +15,19 @@ ToolbarState toolbarStateFor(const ToolbarInputs &in)
     return s;
 }
 
+ScreenState screenStateFor(const ScreenInputs &in)
+{
+    ScreenState s;
+    // While the engine's dialog is up the form takes no command of its own.
+    if (!in.engineDialog)
+        s.toolbar = toolbarStateFor(in.toolbar);
+    // The shortcuts are the form's once its engine is there to keep them from,
+    // and for as long as the form runs its commands: not before its first open,
+    // not while a load runs or its engine's end is told, not once it closes.
+    const bool running = in.life == TFormLifeState::Opening || in.life == TFormLifeState::Ready;
+    s.keyWatch = in.shown && running && in.toolbar.engineWindow && !in.engineLetGo && !in.loading && !in.keysHeld;
+    s.mouseWatch = s.keyWatch && !in.formDialog && !in.engineDialog;
+    return s;
+}
+
 } // namespace wordhost

@@ -1,4 +1,5 @@
 #pragma once
+#include "FormLife.h"
 
 namespace wordhost {
 
@@ -25,8 +26,37 @@ struct ToolbarState {
     bool zoomUp = false;
     bool zoomPageWhole = false;
     bool zoomPageWidth = false;
+    bool operator==(const ToolbarState &) const = default;
 };
 
 ToolbarState toolbarStateFor(const ToolbarInputs &in);
+
+// Everything the form's screen state depends on: the toolbar's inputs, the
+// form's life, and what holds the form's own commands back for a while. One
+// form's; another form's dialogs or loads have no say in it.
+struct ScreenInputs {
+    ToolbarInputs toolbar;
+    TFormLifeState life = TFormLifeState::Created;
+    bool shown = false;        // the form is on screen
+    bool engineLetGo = false;  // its engine's connection is being closed
+    bool loading = false;      // a load runs: no shortcut may start another command
+    bool formDialog = false;   // a dialog of the form's own (open, save, print, a program's) is up
+    bool engineDialog = false; // a dialog of the form's engine is up
+    bool keysHeld = false;     // the program stopped the key watch (wdfStopHook)
+};
+
+// The form's screen state: the toolbar's enabled set and the watches.
+struct ScreenState {
+    ToolbarState toolbar;
+    // The engine's shortcuts typed into this form are kept from the engine and
+    // run as the form's commands.
+    bool keyWatch = false;
+    // The mouse watch's state (on X11 it watches nothing: the window manager
+    // draws the title bars); off while any dialog is up.
+    bool mouseWatch = false;
+    bool operator==(const ScreenState &) const = default;
+};
+
+ScreenState screenStateFor(const ScreenInputs &in);
 
 } // namespace wordhost

@@ -53,6 +53,7 @@ TqvWordFormEx::TqvWordFormEx(QWidget *owner)
     connect(m_part, &DocumentPart::closed, this, &TqvWordFormEx::closed);
     connect(m_part, &DocumentPart::engineDialogsChanged, this,
         [this](bool open, quint64 window) { OnEngineDialogs(open, window); });
+    connect(this, &TqvWordFormEx::screenInputsChanged, this, &TqvWordFormEx::UpdateToolButtons);
     // The deriving form's constructor has not run yet: its design is read once
     // it has.
     QMetaObject::invokeMethod(this, [this] { AfterConstruction(); }, Qt::QueuedConnection);
@@ -63,6 +64,8 @@ TqvWordFormEx::~TqvWordFormEx()
     // The engine's window must leave ours before ours is destroyed, or X takes it
     // down with us; and its process must not outlive the form.
     CloseConnection();
+    // Its window goes now: its shortcuts are given back with it.
+    ApplyWatches({});
     // The part outlives the form's widgets by a moment: it asks them nothing more.
     m_part->viewGone();
     FormDestroy(this);
@@ -84,7 +87,10 @@ void TqvWordFormEx::setVisible(bool visible)
         AfterConstruction();
         ApplyDesign();
     }
+    const bool was = isVisible();
     QDialog::setVisible(visible);
+    if (isVisible() != was)
+        emit screenInputsChanged();
 }
 
 void TqvWordFormEx::ApplyDesign()
@@ -270,17 +276,38 @@ void TqvWordFormEx::ArrangeToolButtons()
     }
 }
 
+ScreenInputs TqvWordFormEx::CurrentScreenInputs() const
+{
+    ScreenInputs in;
+    in.toolbar = {FwdfWordHandle != 0, FwdfFileOpened && FwdfWordDoc && FwdfWordDoc->isConnected(), IsOverwritable,
+        m_zoomLimit};
+    in.life = m_life.state();
+    in.shown = isVisible();
+    in.engineLetGo = m_engineLetGo;
+    in.loading = m_loading;
+    in.formDialog = m_mouseHeld;
+    in.engineDialog = m_engineDialogUp;
+    in.keysHeld = m_keysHeld;
+    return in;
+}
+
 void TqvWordFormEx::UpdateToolButtons()
 {
-    const bool document = FwdfFileOpened && FwdfWordDoc && FwdfWordDoc->isConnected();
     // A document that comes or goes starts the zoom free of its limits.
+    const bool document = FwdfFileOpened && FwdfWordDoc && FwdfWordDoc->isConnected();
     const int zoomFor = document ? m_part->documentSerial() : 0;
     const bool zoomReset = zoomFor != m_zoomButtonsFor;
     if (zoomReset) {
         m_zoomButtonsFor = zoomFor;
         m_zoomLimit = ZoomLimit::None;
     }
-    const ToolbarState s = toolbarStateFor({FwdfWordHandle != 0, document, IsOverwritable, m_zoomLimit});
+    const ScreenInputs in = CurrentScreenInputs();
+    const ScreenState screen = screenStateFor(in);
+    ApplyWatches(screen);
+    // The buttons keep their designed state until the form is shown.
+    if (in.life == TFormLifeState::Created && !in.shown)
+        return;
+    const ToolbarState &s = screen.toolbar;
     wdfSetBtnEnabled(btnNewDoc, s.newDoc);
     wdfSetBtnEnabled(btnFileOpen, s.fileOpen);
     wdfSetBtnEnabled(btnPrint, s.print);

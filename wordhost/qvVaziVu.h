@@ -382,6 +382,9 @@ signals:
     void openFailed(const QString &message);
     void engineEnded();
     void closed();
+    // Something the toolbar's enabled set or the watches depend on has changed
+    // (ToolbarState.h); UpdateToolButtons applies them from it.
+    void screenInputsChanged();
 
 protected:
     // ---- event handlers
@@ -457,11 +460,15 @@ protected:
 
     // ---- private methods
     void ArrangeToolButtons();
-    // The toolbar's enabled states from the form's state (toolbarStateFor), at
-    // the end of every change of it (show, connect, open, failed open, save,
-    // zoom, engine ended, close). The zoom's limits are forgotten when a
-    // document comes or goes.
+    // The form's screen state from its inputs (screenStateFor): the toolbar's
+    // enabled set and this form's key and mouse watch. Run only from
+    // screenInputsChanged, which every change of an input emits. The zoom's
+    // limits are forgotten when a document comes or goes.
     void UpdateToolButtons();
+    ScreenInputs CurrentScreenInputs() const;
+    // Keeps this form's shortcuts from its engine or gives them back; the
+    // published watch handles then tell whether any form watches.
+    void ApplyWatches(const ScreenState &s);
     void DockWordWindow();
     // The left panel's size in the screen's pixels, which the docked window fills.
     QSize PanelDeviceSize() const;
@@ -508,6 +515,15 @@ private:
     int m_zoomButtonsFor = -1;
     // Where the zoom of that document stands against its limits.
     ZoomLimit m_zoomLimit = ZoomLimit::None;
+    // The screen state's inputs the form keeps itself (the rest it reads from
+    // the part and its life): a load runs, the engine's connection is being
+    // closed, the program holds the key watch or the mouse watch (a dialog
+    // of the form's own is up).
+    bool m_loading = false;
+    bool m_engineLetGo = false;
+    bool m_keysHeld = false;
+    bool m_mouseHeld = false;
+    bool m_mouseWatched = false;
 
     // ---- an engine that ended on its own (qvVaziVuLifecycle.cpp)
 protected:
@@ -560,7 +576,7 @@ private:
     QObject *viewSender() override { return this; }
     bool viewShown() const override { return isVisible(); }
     void viewStateChanged(TFormLifeState state) override;
-    void viewCommandsChanged() override { UpdateToolButtons(); }
+    void viewCommandsChanged() override { emit screenInputsChanged(); }
     void viewWatchKeys(bool on) override;
     void viewOpenBegins() override { repaint(); }
     void viewDockForLoad() override;

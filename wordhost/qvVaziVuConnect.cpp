@@ -15,18 +15,21 @@ namespace wordhost {
 
 void TqvWordFormEx::viewConnectionClosing()
 {
-    wdfStopHook(false);
+    m_engineLetGo = true;
+    emit screenInputsChanged();
     AttachWordInput(false);
 }
 
 void TqvWordFormEx::viewConnectionClosed()
 {
+    m_engineLetGo = false;
     // The engine's dialogs went with it: the form they kept disabled comes back.
     if (m_engineDialogUp) {
         ForgetEngineDialog();
         m_focusBeforeEngineDialog = nullptr;
         setEnabled(true);
     }
+    emit screenInputsChanged();
 }
 
 void TqvWordFormEx::viewDockForLoad()

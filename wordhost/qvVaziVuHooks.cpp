@@ -35,15 +35,6 @@ QList<TqvWordFormEx *> hostForms()
     return forms;
 }
 
-// The host forms that are on screen: the keys are watched on each of their
-// windows and reported to the one the key arrived at.
-void grabOnHostForms()
-{
-    for (TqvWordFormEx *form : hostForms())
-        if (form->isVisible())
-            platform::KeyGrabs::grabOn(form->winId());
-}
-
 // A shortcut typed into one form's engine is that form's: with two forms up,
 // Ctrl+O in the first opens a file there, not in the one shown last.
 TqvWordFormEx *hostFormOf(platform::WinId window)
@@ -57,32 +48,51 @@ TqvWordFormEx *hostFormOf(platform::WinId window)
 
 void TqvWordFormEx::wdfStartHook()
 {
-    if (MouseHookHandle == 0) {
-        // A click into the engine gives it the focus by itself and the window
-        // manager draws the title bars: no mouse watch is needed on X11.
-        MouseHookHandle = WatchRunning;
-    }
-    if (KeyboardHookHandle == 0) {
-        platform::KeyGrabs::start(SwallowedKeys(), SharedKeys(), [](platform::WinId window, const KeyCombo &key) {
-            // Posted, as the form acts on the key later, in its own handling.
-            if (TqvWordFormEx *form = hostFormOf(window))
-                QMetaObject::invokeMethod(form, [form, key] { form->WMHookKey(key); }, Qt::QueuedConnection);
-        });
-        KeyboardHookHandle = WatchRunning;
-    }
-    grabOnHostForms();
+    // The program's holds end; whether the form watches follows from its state.
+    m_keysHeld = false;
+    m_mouseHeld = false;
     KeyHookReciveOK = true;
+    emit screenInputsChanged();
 }
 
 void TqvWordFormEx::wdfStopHook(bool MouseHookOnly)
 {
-    if (MouseHookHandle != 0) {
-        MouseHookHandle = 0;
+    // The mouse watch alone is held while a dialog of the form's own is up.
+    if (MouseHookOnly)
+        m_mouseHeld = true;
+    else
+        m_keysHeld = true;
+    emit screenInputsChanged();
+}
+
+void TqvWordFormEx::ApplyWatches(const ScreenState &s)
+{
+    const platform::WinId window = internalWinId();
+    if (s.keyWatch && window) {
+        if (!platform::KeyGrabs::active())
+            platform::KeyGrabs::start(SwallowedKeys(), SharedKeys(), [](platform::WinId at, const KeyCombo &key) {
+                // Posted, as the form acts on the key later, in its own handling.
+                if (TqvWordFormEx *form = hostFormOf(at))
+                    QMetaObject::invokeMethod(form, [form, key] { form->WMHookKey(key); }, Qt::QueuedConnection);
+            });
+        if (!platform::KeyGrabs::grabsOn(window)) {
+            platform::KeyGrabs::grabOn(window);
+            KeyHookReciveOK = true;
+        }
+    } else if (window) {
+        platform::KeyGrabs::releaseFrom(window);
     }
-    if (!MouseHookOnly && KeyboardHookHandle != 0) {
+    // A click into the engine gives it the focus by itself and the window
+    // manager draws the title bars: the mouse watch watches nothing on X11.
+    m_mouseWatched = s.mouseWatch;
+    const QList<TqvWordFormEx *> forms = hostForms();
+    const bool keys = std::ranges::any_of(forms, [this](const TqvWordFormEx *f) {
+        return f->internalWinId() && platform::KeyGrabs::grabsOn(f->internalWinId());
+    });
+    if (!keys && platform::KeyGrabs::active())
         platform::KeyGrabs::stop();
-        KeyboardHookHandle = 0;
-    }
+    KeyboardHookHandle = keys ? WatchRunning : 0;
+    MouseHookHandle = std::ranges::any_of(forms, [](const TqvWordFormEx *f) { return f->m_mouseWatched; }) ? WatchRunning : 0;
 }
 
 void TqvWordFormEx::WMHookKey(const KeyCombo &key)
@@ -163,9 +173,9 @@ void TqvWordFormEx::OnEngineDialogs(bool open, HWND window)
         WordDialogWnd = window ? window : WordDialogWnd;
         if (!m_engineDialogUp) {
             m_focusBeforeEngineDialog = focusWidget();
-            wdfStopHook(true);
             setEnabled(false);
             m_engineDialogUp = true;
+            emit screenInputsChanged();
         }
         WordDialogShown = true;
     } else if (m_engineDialogUp) {
@@ -177,7 +187,7 @@ void TqvWordFormEx::OnEngineDialogs(bool open, HWND window)
             m_focusBeforeEngineDialog->setFocus(Qt::ActiveWindowFocusReason);
         m_focusBeforeEngineDialog = nullptr;
         m_keyRouting->restore();
-        wdfStartHook();
+        emit screenInputsChanged();
     }
 }
 

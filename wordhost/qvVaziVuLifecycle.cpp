@@ -23,7 +23,7 @@ void TqvWordFormEx::showEvent(QShowEvent *e)
     // form shown again without a close goes on where it was.
     RunGuarded([this] { FormShow(this); });
     if (!m_life.shown())
-        UpdateToolButtons();
+        emit screenInputsChanged();
     // The showing change: once the window is on screen the document opens.
     QTimer::singleShot(0, this, [this] { RunGuarded([this] { CMShowingChanged(); }); });
 }
@@ -33,7 +33,7 @@ void TqvWordFormEx::FormShow(QObject *)
     ActiveWordForm = this;
     wdfWordAppConnect();
     DockWordWindow();
-    UpdateToolButtons();
+    emit screenInputsChanged();
 }
 
 void TqvWordFormEx::CMShowingChanged()

@@ -9,30 +9,19 @@
 
 namespace wordhost {
 
-void TqvWordFormEx::viewStateChanged(TFormLifeState state)
+void TqvWordFormEx::viewStateChanged(TFormLifeState)
 {
-    switch (state) {
-    case TFormState::Created:
-        // The buttons keep their designed state until the form is shown.
-        return;
-    case TFormState::Ready: wdfStartHook(); break;
-    case TFormState::EngineLost:
-        // Nothing of the dead engine's is watched while its end is told.
-        wdfStopHook(false);
-        break;
-    case TFormState::Shown:
-    case TFormState::Opening:
-    case TFormState::Closing: break;
-    }
-    UpdateToolButtons();
+    // The life's state is read where the screen state is made: nothing of a
+    // dead engine's is watched while its end is told, and the buttons keep
+    // their designed state until the form is shown.
+    emit screenInputsChanged();
 }
 
 void TqvWordFormEx::viewWatchKeys(bool on)
 {
-    if (on)
-        wdfStartHook();
-    else
-        wdfStopHook(false);
+    // Off while a load runs, on again once it has ended, whichever way.
+    m_loading = !on;
+    emit screenInputsChanged();
 }
 
 void TqvWordFormEx::viewLoadBegins(const QString &fileName, const std::function<int()> &percent)
@@ -82,7 +71,7 @@ void TqvWordFormEx::viewClose()
 
 void TqvWordFormEx::viewClosed()
 {
-    UpdateToolButtons();
+    emit screenInputsChanged();
     raise();
 }
 

@@ -43,7 +43,7 @@ void TqvWordFormEx::btnZoomDownClick(QObject *)
     const auto gate = EnterDocument();
     printLayout(FwdfWordApp);
     m_zoomLimit = stepZoom(FwdfWordApp, -ZoomStep) ? ZoomLimit::None : ZoomLimit::Floor;
-    UpdateToolButtons();
+    emit screenInputsChanged();
 }
 
 void TqvWordFormEx::btnZoomUpClick(QObject *)
@@ -53,7 +53,7 @@ void TqvWordFormEx::btnZoomUpClick(QObject *)
     const auto gate = EnterDocument();
     printLayout(FwdfWordApp);
     m_zoomLimit = stepZoom(FwdfWordApp, ZoomStep) ? ZoomLimit::None : ZoomLimit::Ceiling;
-    UpdateToolButtons();
+    emit screenInputsChanged();
 }
 
 void TqvWordFormEx::btnZoomPageWholeClick(QObject *)
@@ -64,7 +64,7 @@ void TqvWordFormEx::btnZoomPageWholeClick(QObject *)
     printLayout(FwdfWordApp);
     FwdfWordDoc->document().ActiveWindow().View().Zoom().setPageFit(wdPageFitFullPage);
     m_zoomLimit = ZoomLimit::None;
-    UpdateToolButtons();
+    emit screenInputsChanged();
 }
 
 void TqvWordFormEx::btnZoomPageWidthClick(QObject *)
@@ -75,7 +75,7 @@ void TqvWordFormEx::btnZoomPageWidthClick(QObject *)
     printLayout(FwdfWordApp);
     FwdfWordApp->ActiveWindow().View().Zoom().setPageFit(wdPageFitBestFit);
     m_zoomLimit = ZoomLimit::None;
-    UpdateToolButtons();
+    emit screenInputsChanged();
 }
 
 } // namespace wordhost

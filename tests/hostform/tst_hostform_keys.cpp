@@ -272,6 +272,43 @@ private slots:
         QVERIFY(second.close());
         QVERIFY(first.close());
     }
+
+    // Each form's watch follows its own state: another form's engine dialog,
+    // or its close, leaves this form's shortcuts as they were.
+    void anotherFormsDialogOrCloseLeavesTheShortcutsAlone()
+    {
+        KeysForm first;
+        first.setWdfFileFullPath(copyOf(QStringLiteral("mine.doc")));
+        QVERIFY(first.showAndWait());
+        KeysForm second;
+        second.setWdfFileFullPath(copyOf(QStringLiteral("theirs.doc")));
+        QVERIFY(second.showAndWait());
+
+        second.wdfWordApp()->RunCommand(QStringLiteral(".uno:FontDialog"));
+        QVERIFY(waitUntil([&] { return !second.isEnabled(); }, 10000));
+        QVERIFY(first.isEnabled());
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(first.winId())});
+        clickIntoEngine(first);
+        key(QStringLiteral("ctrl+o"));
+        QVERIFY(waitUntil([&] { return first.ran.size() == 1; }, 5000));
+        // The user goes back to the dialog and closes it.
+        QVERIFY(WordDialogWnd != 0);
+        platform::setForegroundWindow(WordDialogWnd);
+        QVERIFY(waitUntil([] { return platform::focusedWindow() == WordDialogWnd; }, 5000));
+        pressKeys({QStringLiteral("Escape")});
+        QVERIFY(waitUntil([&] { return second.isEnabled(); }, 10000));
+
+        QVERIFY(second.close());
+        QVERIFY(KeyboardHookHandle != 0);
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(first.winId())});
+        clickIntoEngine(first);
+        key(QStringLiteral("ctrl+o"));
+        QVERIFY(waitUntil([&] { return first.ran.size() == 2; }, 5000));
+        QCOMPARE(first.ran, (QStringList{QStringLiteral("open"), QStringLiteral("open")}));
+        QVERIFY(second.ran.isEmpty());
+        QVERIFY(first.close());
+        QCOMPARE(KeyboardHookHandle, std::uint64_t(0));
+    }
 };
 
 int main(int argc, char **argv)

@@ -115,6 +115,79 @@ private slots:
         QCOMPARE(got, enabled);
     }
 
+    // The whole screen state as a function of the form's inputs: the toolbar's
+    // enabled set (columns as above) and the key and mouse watches. Unless a
+    // row says otherwise the form is shown, its engine docked, nothing held.
+    void screenStateFollowsTheFormsState_data()
+    {
+        using wordhost::ZoomLimit;
+        using S = wordhost::TFormLifeState;
+        QTest::addColumn<S>("life");
+        QTest::addColumn<bool>("document");
+        QTest::addColumn<bool>("overwritable");
+        QTest::addColumn<ZoomLimit>("zoom");
+        // What else holds the form: "engine dialog", "form dialog", "loading",
+        // "let go", "held", "hidden", "no engine", or nothing.
+        QTest::addColumn<QString>("holds");
+        QTest::addColumn<QString>("enabled");
+        QTest::addColumn<bool>("keys");
+        QTest::addColumn<bool>("mouse");
+        const auto row = [](const char *name, S life, bool doc, bool over, ZoomLimit zoom, const char *holds,
+                             const char *enabled, bool keys, bool mouse) {
+            QTest::newRow(name) << life << doc << over << zoom << QString::fromLatin1(holds)
+                                << QString::fromLatin1(enabled) << keys << mouse;
+        };
+        const ZoomLimit none = ZoomLimit::None;
+        row("created", S::Created, false, false, none, "", "xx-------", false, false);
+        row("shown, before the first open", S::Shown, false, false, none, "", "xx-------", false, false);
+        row("opening, before the load", S::Opening, false, false, none, "", "xx-------", true, true);
+        row("opening, the load runs", S::Opening, false, false, none, "loading", "xx-------", false, false);
+        row("opening, the old engine let go", S::Opening, true, true, none, "let go", "xxxxxxxxx", false, false);
+        row("ready, no document", S::Ready, false, false, none, "", "xx-------", true, true);
+        row("ready, a file of its own", S::Ready, true, true, none, "", "xxxxxxxxx", true, true);
+        row("ready, from a template", S::Ready, true, false, none, "", "xxx-xxxxx", true, true);
+        row("ready, zoomed out to the floor", S::Ready, true, true, ZoomLimit::Floor, "", "xxxxx-xxx", true, true);
+        row("ready, zoomed in to the ceiling", S::Ready, true, false, ZoomLimit::Ceiling, "", "xxx-xx-xx", true, true);
+        // A dialog of the form's own keeps its shortcuts watched: its keys are
+        // kept from the engine, and the form's commands check what they may do.
+        row("ready, the form's own dialog", S::Ready, true, true, none, "form dialog", "xxxxxxxxx", true, false);
+        row("ready, the engine's dialog", S::Ready, true, true, none, "engine dialog", "---------", true, false);
+        row("ready, the program holds the keys", S::Ready, true, true, none, "held", "xxxxxxxxx", false, false);
+        row("ready, hidden", S::Ready, true, true, none, "hidden", "xxxxxxxxx", false, false);
+        row("ready, no engine", S::Ready, false, false, none, "no engine", "---------", false, false);
+        row("the engine's end is told", S::EngineLost, false, false, none, "", "xx-------", false, false);
+        row("closing", S::Closing, false, false, none, "hidden", "xx-------", false, false);
+    }
+
+    void screenStateFollowsTheFormsState()
+    {
+        QFETCH(wordhost::TFormLifeState, life);
+        QFETCH(bool, document);
+        QFETCH(bool, overwritable);
+        QFETCH(wordhost::ZoomLimit, zoom);
+        QFETCH(QString, holds);
+        QFETCH(QString, enabled);
+        QFETCH(bool, keys);
+        QFETCH(bool, mouse);
+        wordhost::ScreenInputs in;
+        in.toolbar = {holds != QLatin1String("no engine"), document, overwritable, zoom};
+        in.life = life;
+        in.shown = holds != QLatin1String("hidden");
+        in.engineLetGo = holds == QLatin1String("let go");
+        in.loading = holds == QLatin1String("loading");
+        in.formDialog = holds == QLatin1String("form dialog");
+        in.engineDialog = holds == QLatin1String("engine dialog");
+        in.keysHeld = holds == QLatin1String("held");
+        const wordhost::ScreenState s = wordhost::screenStateFor(in);
+        QString got;
+        for (bool on : {s.toolbar.newDoc, s.toolbar.fileOpen, s.toolbar.print, s.toolbar.overWrite, s.toolbar.fileSave,
+                        s.toolbar.zoomDown, s.toolbar.zoomUp, s.toolbar.zoomPageWhole, s.toolbar.zoomPageWidth})
+            got += on ? QLatin1Char('x') : QLatin1Char('-');
+        QCOMPARE(got, enabled);
+        QCOMPARE(s.keyWatch, keys);
+        QCOMPARE(s.mouseWatch, mouse);
+    }
+
     void aButtonShownLaterMovesNoOther()
     {
         TestForm f;
