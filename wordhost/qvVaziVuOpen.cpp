@@ -4,6 +4,27 @@
 
 namespace wordhost {
 
+namespace {
+
+// The file types offered, each under its label as written ("*.doc;*.docx")
+// and matching what the label says: the toolkit reads a filter's patterns
+// from its last parentheses, separated by spaces, so each label is followed
+// by the patterns themselves, which the dialog is told not to show.
+QStringList openFilters(int versionNo)
+{
+    const auto entry = [](const QString &label, const QString &patterns) {
+        return label + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    };
+    if (versionNo < 12)
+        return {entry(QStringLiteral("ワード文書 (*.doc)"), QStringLiteral("*.doc"))};
+    return {entry(QStringLiteral("ワード文書 (*.doc;*.docx)"), QStringLiteral("*.doc *.docx")),
+        entry(QStringLiteral("ワード文書 (*.doc)"), QStringLiteral("*.doc")),
+        entry(QStringLiteral("ワード文書 (*.docx)"), QStringLiteral("*.docx")),
+        entry(QStringLiteral("すべてのファイル (*)"), QStringLiteral("*"))};
+}
+
+} // namespace
+
 void TqvWordFormEx::LockUpdates(bool locked)
 {
     if (locked == m_updatesLocked)
@@ -16,12 +37,11 @@ void TqvWordFormEx::btnFileOpenClick(QObject *)
 {
     if (wdfCheckNoFileSaved()) {
         // The dialog starts without filters (see BuildControls): none set means
-        // empty, in every UI language.
+        // empty, in every UI language. Filters a deriving form set stay as
+        // they are, shown as it gave them.
         if (OpenDialog1->nameFilters().isEmpty()) {
-            if (FwdfWordVersionNo >= 12)
-                OpenDialog1->setNameFilters({QStringLiteral("ワード文書 (*.doc *.docx)"), QStringLiteral("すべてのファイル (*)")});
-            else
-                OpenDialog1->setNameFilters({QStringLiteral("ワード文書 (*.doc)")});
+            OpenDialog1->setOption(QFileDialog::HideNameFilterDetails);
+            OpenDialog1->setNameFilters(openFilters(FwdfWordVersionNo));
         }
         wdfStopHook(true);
         if (OpenDialog1->exec() == QDialog::Accepted && !OpenDialog1->selectedFiles().isEmpty()) {

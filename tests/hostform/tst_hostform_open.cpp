@@ -10,6 +10,9 @@
 #include "engine/model/WordApplication.h"
 #include "platform/WindowDocking.h"
 
+#include <QComboBox>
+#include <QFileDialog>
+#include <QListView>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScopeGuard>
@@ -40,6 +43,33 @@ void typeIntoEngine(TestForm &f, const QString &text)
     QVERIFY(clickInto(f.wdfWordHandle(), f.PanelLeft->mapToGlobal(f.PanelLeft->rect().center())));
     typeText(text);
     QVERIFY(waitUntil([&] { return f.wdfWordDoc()->document().Content().Text().contains(text); }, 5000));
+}
+
+// The file types an open dialog offers, as the user reads them.
+QStringList offeredTypes(QFileDialog *dlg)
+{
+    QStringList out;
+    if (auto *types = dlg->findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
+        for (int i = 0; i < types->count(); ++i)
+            out << types->itemText(i);
+    return out;
+}
+
+// The files the dialog lists for the user to pick, sorted.
+QStringList listedFiles(QFileDialog *dlg)
+{
+    QStringList out;
+    auto *view = dlg->findChild<QListView *>(QStringLiteral("listView"));
+    if (!view || !view->model())
+        return out;
+    const QModelIndex root = view->rootIndex();
+    for (int r = 0; r < view->model()->rowCount(root); ++r) {
+        const QModelIndex i = view->model()->index(r, 0, root);
+        if (view->model()->flags(i) & Qt::ItemIsEnabled)
+            out << i.data().toString();
+    }
+    out.sort();
+    return out;
 }
 
 QList<bool> documentButtons(TestForm &f)
@@ -432,13 +462,60 @@ private slots:
         QStringList filters;
         QTimer::singleShot(500, [&] {
             if (auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-                filters = dlg->nameFilters();
+                filters = offeredTypes(dlg);
                 dlg->reject();
             }
         });
         f.btnFileOpenClick(f.btnFileOpen);
         QCOMPARE(filters, QStringList{QStringLiteral("ワード文書 (*.doc)")});
         QCOMPARE(f.wdfFileFullPath(), doc);
+        QVERIFY(f.close());
+    }
+
+    // Each file type lists what its label says, picked as a user picks it.
+    void theOpenDialogsFileTypesListWhatTheirLabelsSay()
+    {
+        TestForm f;
+        f.setWdfFileFullPath(copyOf(QStringLiteral("plain.doc")));
+        QVERIFY(f.showAndWait());
+        QTemporaryDir folder;
+        for (const char *name : {"a.doc", "b.docx", "c.txt", "d.DOC"}) {
+            QFile file(folder.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QMap<QString, QStringList> listed;
+        QString trouble;
+        QTimer::singleShot(300, [&] {
+            auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            auto *types = dlg ? dlg->findChild<QComboBox *>(QStringLiteral("fileTypeCombo")) : nullptr;
+            if (!types) {
+                trouble = QStringLiteral("no open dialog with its file types");
+                return;
+            }
+            dlg->setDirectory(folder.path());
+            for (int i = 0; i < types->count(); ++i) {
+                if (i > 0)
+                    QTest::keyClick(types, Qt::Key_Down);
+                QStringList now, before;
+                // The folder is read in the background: listed once it holds still.
+                waitUntil([&] {
+                    before = std::exchange(now, listedFiles(dlg));
+                    return !now.isEmpty() && now == before;
+                }, 5000);
+                listed[types->currentText()] = now;
+            }
+            dlg->reject();
+        });
+        f.btnFileOpenClick(f.btnFileOpen);
+        QVERIFY2(trouble.isEmpty(), qPrintable(trouble));
+        // An upper-case name is a Word document too.
+        const QStringList docs{QStringLiteral("a.doc"), QStringLiteral("d.DOC")};
+        QCOMPARE(listed.value(QStringLiteral("ワード文書 (*.doc;*.docx)")),
+            (QStringList{QStringLiteral("a.doc"), QStringLiteral("b.docx"), QStringLiteral("d.DOC")}));
+        QCOMPARE(listed.value(QStringLiteral("ワード文書 (*.doc)")), docs);
+        QCOMPARE(listed.value(QStringLiteral("ワード文書 (*.docx)")), QStringList{QStringLiteral("b.docx")});
+        QCOMPARE(listed.value(QStringLiteral("すべてのファイル (*)")),
+            (QStringList{QStringLiteral("a.doc"), QStringLiteral("b.docx"), QStringLiteral("c.txt"), QStringLiteral("d.DOC")}));
         QVERIFY(f.close());
     }
 
@@ -467,7 +544,7 @@ private slots:
             QObject::connect(timer, &QTimer::timeout, timer, [=] {
                 QWidget *modal = QApplication::activeModalWidget();
                 if (auto *dlg = qobject_cast<QFileDialog *>(modal)) {
-                    *filters = dlg->nameFilters();
+                    *filters = offeredTypes(dlg);
                     // As a user does: the full name typed into the name field, then Enter.
                     if (auto *name = dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
                         name->setText(path);
@@ -484,7 +561,8 @@ private slots:
         QStringList filters, notices;
         QTimer *t = choose(held, &filters, &notices);
         f.btnFileOpenClick(f.btnFileOpen);
-        QCOMPARE(filters, (QStringList{QStringLiteral("ワード文書 (*.doc *.docx)"), QStringLiteral("すべてのファイル (*)")}));
+        QCOMPARE(filters, (QStringList{QStringLiteral("ワード文書 (*.doc;*.docx)"), QStringLiteral("ワード文書 (*.doc)"),
+                              QStringLiteral("ワード文書 (*.docx)"), QStringLiteral("すべてのファイル (*)")}));
         QCOMPARE(notices, QStringList{MsgInUse});
         QVERIFY(f.wdfFileFullPath().isEmpty()); // refused: forgotten, while the old document stays
         QVERIFY(f.FwdfFileOpened);
