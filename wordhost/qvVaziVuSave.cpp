@@ -12,6 +12,9 @@ namespace wordhost {
 namespace {
 
 const QString MsgSaveFailed = QStringLiteral("保存に失敗しました．　　");
+// Why a save into the program's own folder is refused, and where to save.
+const QString MsgNotInProgramFolder =
+    QStringLiteral("プログラムのフォルダには保存できません．文書フォルダ（%1）に保存して下さい．　　");
 const char *const DialogFileName = "FileName";
 const QString DocFilter = QStringLiteral("ワード文書 (*.doc)");
 const QString DocxFilter = QStringLiteral("ワード文書 (*.docx)");
@@ -104,7 +107,17 @@ void TqvWordFormEx::btnFileSaveClick(QObject *)
                 ? wdfWordFileExportPdf(SaveDialogFileName())
                 : wdfWordFileSave(SaveDialogFileName());
             if (!ok) {
-                wdfNotice(this, MsgSaveFailed, CaptionInfo);
+                // The shipped documents are never written: the user learns why,
+                // and the next save starts in the documents folder.
+                if (LiesInProgramFolder(SaveDialogFileName())) {
+                    const QString docs = documentsFolder();
+                    wdfNotice(this,
+                        MsgSaveFailed + QLatin1Char('\n') + MsgNotInProgramFolder.arg(QDir::toNativeSeparators(docs)),
+                        CaptionInfo);
+                    setSaveDialogFileName(docs + QLatin1Char('/') + QFileInfo(SaveDialogFileName()).fileName());
+                } else {
+                    wdfNotice(this, MsgSaveFailed, CaptionInfo);
+                }
                 RepaintWordWindow();
             }
         } else {

@@ -133,6 +133,45 @@ private slots:
         other.Quit();
     }
 
+    // A save into the program's own folder is refused, and the message says
+    // why and where to save; the next save starts in the documents folder.
+    void aSaveIntoTheProgramsFolderSaysWhyAndWhereToSave_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("Word 97") << DocFilter;
+        QTest::newRow("PDF") << PdfFilter;
+    }
+    void aSaveIntoTheProgramsFolderSaysWhyAndWhereToSave()
+    {
+        QFETCH(QString, type);
+        const QString extension = type == PdfFilter ? QStringLiteral(".pdf") : QStringLiteral(".doc");
+        const QString there = binDir() + QStringLiteral("/控え") + extension;
+        QFile::remove(there);
+        TqvWordFormEx2 form;
+        form.setWdfFileFullPath(Template);
+        form.show();
+        QVERIFY(waitUntil([&] { return form.wdfGetTextBoxText(1) == QStringLiteral("\\31500"); }, 90000));
+        ModalAnswerer answer([](int, const SeenDialog &) { return QStringLiteral("OK"); });
+        answer.fileType = [&](const SeenFileDialog &) { return type; };
+        answer.fileDialog = [&](const SeenFileDialog &) { return there; };
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+        QVERIFY(waitUntil([&] { return !answer.seen.isEmpty(); }, 30000));
+        QCOMPARE(answer.seen[0].text, QStringLiteral("保存に失敗しました．　　\nプログラムのフォルダには保存できません．文書フォルダ（%1）に保存して下さい．　　")
+                                          .arg(m_documents));
+        QCOMPARE(answer.seen[0].title, QStringLiteral("情報"));
+        QCOMPARE(answer.seen[0].buttons, QStringList{QStringLiteral("OK")});
+        QVERIFY(!QFileInfo::exists(there));
+        // The next save offers the documents folder (under the form's own
+        // dated name).
+        answer.fileDialog = [](const SeenFileDialog &) { return ModalAnswerer::EscapeKey; };
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+        QVERIFY(waitUntil([&] { return answer.seenFileDialogs.size() == 2; }, 30000));
+        QCOMPARE(answer.seenFileDialogs[1].directory, m_documents);
+        QCOMPARE(answer.seen.size(), 1);
+        QVERIFY(form.wdfWordDoc()->Saved());
+        QVERIFY(form.close());
+    }
+
     // The engine of a closed form holds the file it last saved until it has
     // ended in the background; an open of that file meanwhile ends it first,
     // and is not refused for the lock the engine still holds.
