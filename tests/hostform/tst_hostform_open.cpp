@@ -264,6 +264,10 @@ private slots:
         f.setWdfFileFullPath(doc);
         QVERIFY(f.showAndWait());
         const pid_t engine = enginePids().value(0);
+        // The event after an open runs for an open that succeeded, never for
+        // a refused one.
+        int afterOpen = 0;
+        f.setOnAfterWordFileOpen([&](QObject *sender) { afterOpen += sender == &f ? 1 : 100; });
 
         struct Case {
             QString path;
@@ -301,9 +305,11 @@ private slots:
             QCOMPARE(answer.seen[0].title, QStringLiteral("情報"));
             QCOMPARE(answer.seen[0].buttons, QStringList{QStringLiteral("OK")});
         }
+        QCOMPARE(afterOpen, 0);
         // A read-only file opens without the trial, even while it is held.
         QFile::setPermissions(other, QFile::ReadOwner);
         QCOMPARE(f.wdfWordFileOpen(other, false), other);
+        QCOMPARE(afterOpen, 1);
         holder.kill();
         holder.waitForFinished();
         QFile::setPermissions(other, QFile::ReadOwner | QFile::WriteOwner);
@@ -319,12 +325,14 @@ private slots:
             QVERIFY(f.wdfWordFileOpen(third, false).isEmpty());
             QCOMPARE(answer.seen.size(), 1);
             QCOMPARE(answer.seen[0].text, MsgInUse);
+            QCOMPARE(afterOpen, 1);
             // Killed, its lock file stays behind: stale, it must not block an open.
             ::kill(elsewhere.ProcessId(), SIGKILL);
             QVERIFY(waitUntil([&] { return !engine::LockFile::heldByLiveOwner(third); }, 5000));
             elsewhere.Quit();
         }
         QCOMPARE(f.wdfWordFileOpen(third, false), third);
+        QCOMPARE(afterOpen, 2);
 
         // Same path, answered OK: reopened in a fresh engine.
         const pid_t before = enginePids().value(0);

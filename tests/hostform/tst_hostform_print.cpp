@@ -45,6 +45,17 @@ void typeInto(QSpinBox *box, int value)
     QVERIFY(waitUntil([&] { return box->value() == value; }, 5000));
 }
 
+// A form that counts its print command.
+class PrintCountingForm : public TestForm {
+public:
+    int prints = 0;
+    void btnPrintClick(QObject *sender) override
+    {
+        ++prints;
+        TestForm::btnPrintClick(sender);
+    }
+};
+
 // No job reaches CUPS within ms of a print that must print nothing.
 bool noJobWithin(int before, int ms)
 {
@@ -376,14 +387,14 @@ private slots:
         const QString reported = engine::TWordApplication::reportedVersion();
         engine::TWordApplication::setReportedVersion(level);
         const auto restore = qScopeGuard([&] { engine::TWordApplication::setReportedVersion(reported); });
-        TestForm f;
+        PrintCountingForm f;
         f.setWdfFileFullPath(fivePages());
         QVERIFY(f.showAndWait());
         QCOMPARE(f.FwdfWordVersionNo, level == QLatin1String("11.0") ? 11 : 16);
         f.setWdfPrinterNo(m_second);
         const int before = lastJobId();
         bool sawDisabled = false, sawFlag = false, sawKeysOff = true;
-        QString keyboardElsewhere;
+        QString keyboardElsewhere, ctrlP;
         QTimer user;
         connect(&user, &QTimer::timeout, &f, [&] {
             if (!WordDialogShown || WordDialogWnd == 0)
@@ -392,6 +403,16 @@ private slots:
             sawDisabled = !f.isEnabled();
             sawFlag = f.IsShowWordPrintDialog;
             sawKeysOff = MouseHookHandle == 0;
+            const std::uint64_t dialog = WordDialogWnd;
+            // Ctrl+P reaching the form's key handling meanwhile does nothing:
+            // the engine's print dialog is already up. Handed to it directly,
+            // as the window manager keeps the keyboard on the engine's modal
+            // dialog when the user goes back to the form.
+            f.WMHookKey({'P', true, false, false});
+            waitUntil([] { return false; }, 500); // a command it might have posted
+            if (f.prints != 0 || WordDialogWnd != dialog || !WordDialogShown)
+                ctrlP = QStringLiteral("Ctrl+P did something: %1 print command(s), dialog %2 then %3")
+                            .arg(f.prints).arg(dialog, 0, 16).arg(WordDialogWnd, 0, 16);
             // The user closes the dialog, which has the keyboard.
             if (!waitUntil([] { return platform::focusedWindow() == WordDialogWnd; }, 5000))
                 keyboardElsewhere = QStringLiteral("the engine's dialog %1 never had the keyboard (it was on %2)")
@@ -402,6 +423,7 @@ private slots:
         user.start(100);
         const EngineDialogBound bound(f, 20000);
         QVERIFY(f.wdfWordShowPrintDialog());
+        QVERIFY2(ctrlP.isEmpty(), qPrintable(ctrlP));
         QVERIFY2(keyboardElsewhere.isEmpty(), qPrintable(keyboardElsewhere));
         QVERIFY2(!bound.expired, "the engine's dialog did not close on the user's Escape");
         QVERIFY(sawDisabled && sawFlag && sawKeysOff);
