@@ -82,9 +82,24 @@ int bridgePoolThreads()
     return n;
 }
 
+// This program's threads by name, sorted: what a difference in their count is.
+QStringList threadNames()
+{
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &t : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(t) + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly))
+            names << QString::fromLocal8Bit(comm.readAll().trimmed());
+    }
+    names.sort();
+    return names;
+}
+
 // This program's resident memory (kB), open files and threads.
 struct Footprint {
     qint64 residentKb = 0, files = 0, threads = 0;
+    QStringList threadNames;
 };
 Footprint footprint()
 {
@@ -102,6 +117,7 @@ Footprint footprint()
                 f.threads = line.mid(8).trimmed().toLongLong();
         }
     f.files = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size();
+    f.threadNames = threadNames();
     return f;
 }
 
@@ -191,7 +207,11 @@ private slots:
               early.residentKb, early.files, early.threads, rounds, late.residentKb, late.files, late.threads);
         QVERIFY(near(late.residentKb, early.residentKb));
         QVERIFY(near(late.files, early.files));
-        QVERIFY(near(late.threads, early.threads));
+        QVERIFY2(near(late.threads, early.threads),
+            qPrintable(QStringLiteral("threads after round 5: %1; after round %2: %3")
+                           .arg(early.threadNames.join(QStringLiteral(", ")))
+                           .arg(rounds)
+                           .arg(late.threadNames.join(QStringLiteral(", ")))));
         const QString root = QStringLiteral("wordhost-%1").arg(getuid());
         QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{root});
         const QStringList engines = QDir(tmp.filePath(root)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
