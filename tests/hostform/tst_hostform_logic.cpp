@@ -33,6 +33,17 @@ public:
     using TqvWordFormEx::FSelfWindowState;
     using TqvWordFormEx::Position;
 };
+
+// Which buttons take a click, one character each ('x' on, '-' off): new, open,
+// print, overwrite, save, zoom down, zoom up, whole page, page width.
+QString enabledSet(const wordhost::ToolbarState &s)
+{
+    QString out;
+    for (bool on : {s.newDoc, s.fileOpen, s.print, s.overWrite, s.fileSave, s.zoomDown, s.zoomUp, s.zoomPageWhole,
+                    s.zoomPageWidth})
+        out += on ? QLatin1Char('x') : QLatin1Char('-');
+    return out;
+}
 } // namespace
 
 class HostFormLogic : public QObject {
@@ -107,12 +118,7 @@ private slots:
         QFETCH(bool, overwritable);
         QFETCH(wordhost::ZoomLimit, zoom);
         QFETCH(QString, enabled);
-        const wordhost::ToolbarState s = wordhost::toolbarStateFor({window, document, overwritable, zoom});
-        QString got;
-        for (bool on : {s.newDoc, s.fileOpen, s.print, s.overWrite, s.fileSave, s.zoomDown, s.zoomUp, s.zoomPageWhole,
-                        s.zoomPageWidth})
-            got += on ? QLatin1Char('x') : QLatin1Char('-');
-        QCOMPARE(got, enabled);
+        QCOMPARE(enabledSet(wordhost::toolbarStateFor({window, document, overwritable, zoom})), enabled);
     }
 
     // The whole screen state as a function of the form's inputs: the toolbar's
@@ -179,11 +185,7 @@ private slots:
         in.engineDialog = holds == QLatin1String("engine dialog");
         in.keysHeld = holds == QLatin1String("held");
         const wordhost::ScreenState s = wordhost::screenStateFor(in);
-        QString got;
-        for (bool on : {s.toolbar.newDoc, s.toolbar.fileOpen, s.toolbar.print, s.toolbar.overWrite, s.toolbar.fileSave,
-                        s.toolbar.zoomDown, s.toolbar.zoomUp, s.toolbar.zoomPageWhole, s.toolbar.zoomPageWidth})
-            got += on ? QLatin1Char('x') : QLatin1Char('-');
-        QCOMPARE(got, enabled);
+        QCOMPARE(enabledSet(s.toolbar), enabled);
         QCOMPARE(s.keyWatch, keys);
         QCOMPARE(s.mouseWatch, mouse);
     }
