@@ -18,6 +18,7 @@
 #include <QScopeGuard>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <csignal>
@@ -107,6 +108,11 @@ Footprint footprint()
     // two seconds after it: the threads are counted once those have ended, so
     // that only threads that stay are compared.
     waitUntil([] { return bridgePoolThreads() == 0; }, 5000);
+    // The toolkit converts and scales large images on its global pool, whose
+    // idle threads ("Thread (pooled)") stay for half a minute, as many as the
+    // processors allow: they are ended first, as a pool's threads are no
+    // program's threads that stay.
+    QThreadPool::globalInstance()->waitForDone(5000);
     Footprint f;
     QFile status(QStringLiteral("/proc/self/status"));
     if (status.open(QIODevice::ReadOnly))
