@@ -116,14 +116,21 @@ Footprint footprint()
     Footprint f;
     QFile status(QStringLiteral("/proc/self/status"));
     if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : status.readAll().split('\n')) {
+        for (const QByteArray &line : status.readAll().split('\n'))
             if (line.startsWith("VmRSS:"))
                 f.residentKb = line.mid(6).trimmed().split(' ').value(0).toLongLong();
-            else if (line.startsWith("Threads:"))
-                f.threads = line.mid(8).trimmed().toLongLong();
-        }
     f.files = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size();
+    // A thread that comes and goes (a call's, an ending's) is no thread that
+    // stays: they are counted once the same threads are there half a second
+    // apart.
     f.threadNames = threadNames();
+    for (int look = 0; look < 10; ++look) {
+        QTest::qWait(500);
+        const QStringList now = threadNames();
+        if (std::exchange(f.threadNames, now) == now)
+            break;
+    }
+    f.threads = f.threadNames.size();
     return f;
 }
 
