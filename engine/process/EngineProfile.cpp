@@ -75,6 +75,9 @@ QByteArray profileSettingsXcu()
     x += prop("/org.openoffice.Office.Recovery/RecoveryInfo", "Enabled", "false");
     x += prop("/org.openoffice.Office.Common/Save/Document", "WarnAlienFormat", "false");
     x += prop("/org.openoffice.Office.Common/Save/Document", "CreateBackup", "false");
+    // Documents the engine opens on its own (its own menu) add no thumbnail to
+    // a recent list nobody sees either.
+    x += prop("/org.openoffice.Office.Common/History", "RecentDocsThumbnail", "false");
     // Documents from outside never run their macros.
     x += prop("/org.openoffice.Office.Common/Security/Scripting", "MacroSecurityLevel", "3");
     x += "</oor:items>\n";

@@ -177,6 +177,10 @@ Word::Document loadDocument(const std::shared_ptr<UnoSession> &s, const QString 
         prop("MacroExecutionMode", uno::Any(sal_Int16(document::MacroExecMode::NEVER_EXECUTE))),
         prop("UpdateDocMode", uno::Any(sal_Int16(document::UpdateDocMode::NO_UPDATE))),
         prop("RepairPackage", uno::Any(false)),
+        // A private engine's list of recent documents is never shown, and an
+        // entry costs a rendered thumbnail of the page on every store and close
+        // of an unchanged document, three times the store itself.
+        prop("PickListEntry", uno::Any(false)),
     });
     const auto add = [&args](beans::PropertyValue p) {
         args.realloc(args.getLength() + 1);
