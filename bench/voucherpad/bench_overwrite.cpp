@@ -1,8 +1,9 @@
 // The toolbar's overwrite of the filled transfer form (the engine writes the
-// ".doc" beside the file, which then takes the file's place), against the
-// store a python-uno user would write for the same document on an engine of
-// its own. Only the save is timed on both sides; the field change that gives
-// each save something to write comes before the clock starts.
+// ".doc" beside the file, which then takes the file's place) and its PDF
+// export, against the stores a python-uno user would write for the same
+// document on an engine of its own. Only the store is timed on both sides; the
+// field change that gives each store something to write comes before the
+// clock starts.
 //
 //   voucherpad_bench_overwrite [runs] [gap ms]
 #include "Application.h"
@@ -16,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QRegularExpression>
 #include "Pacing.h"
 #include "PythonPeer.h"
 #include "SampleText.h"
@@ -37,6 +40,15 @@ namespace {
 
 constexpr int Warmup = 2;
 
+bool pdfHolds(const QString &pdf, const QString &text)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    // The text comes out with spaces where the font changes ("会社 000").
+    const auto bare = [](QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    return p.waitForFinished(30000) && p.exitCode() == 0 && bare(QString::fromUtf8(p.readAllStandardOutput())).contains(bare(text));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -56,8 +68,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::vector<double> ours, copies;
-    bool oursVerified = false;
+    std::vector<double> ours, copies, pdfs;
+    bool oursVerified = false, pdfVerified = true;
     qint64 ourSize = 0;
     {
         TForm1 launcher;
@@ -95,6 +107,19 @@ int main(int argc, char **argv)
                     copies.push_back(ms);
                 pause(gapMs);
             }
+            // The PDF export, each file read back for the name just written.
+            const QString pdf = work.filePath(QStringLiteral("export.pdf"));
+            for (int i = 0; i < Warmup + runs; ++i) {
+                form->Edit2->setText(sampleText(i));
+                pause(gapMs);
+                t.start();
+                const bool exported = form->wdfWordFileExportPdf(pdf);
+                const double ms = double(t.nsecsElapsed()) / 1e6;
+                if (i >= Warmup)
+                    pdfs.push_back(ms);
+                pdfVerified = pdfVerified && exported && pdfHolds(pdf, sampleText(i));
+                pause(gapMs);
+            }
             form->Edit2->setText(sampleText(Warmup + runs - 1));
             form->btnOverWriteClick(form->btnOverWrite);
         } catch (const std::exception &e) {
@@ -123,6 +148,14 @@ int main(int argc, char **argv)
     }
     const std::vector<double> &theirs = peer.samples;
     const bool theirsVerified = peer.verified;
+    const auto series = [&](const char *name) {
+        std::vector<double> v;
+        for (const auto &x : peer.output.value(QLatin1String(name)).toArray())
+            v.push_back(x.toDouble());
+        return v;
+    };
+    const std::vector<double> theirPdfs = series("pdf_samples"), theirFontPdfs = series("pdf_fonts_samples");
+    const bool theirPdfsVerified = peer.output.value(QStringLiteral("pdf_verified")).toBool();
 
     const double a = median(ours), b = median(theirs);
     printf("Overwrite of the filled transfer form (.doc, MS Word 97), %d saves after %d warm-up\n", runs, Warmup);
@@ -133,5 +166,13 @@ int main(int argc, char **argv)
     printf("%-40s %8.1f ms %7lld B   %s\n", "python-uno storeToURL", b,
            static_cast<long long>(peer.output.value(QStringLiteral("size")).toDouble()), theirsVerified ? "verified" : "NOT VERIFIED");
     printf("%-40s %10.2f\n", "ratio VoucherPad / python-uno", a / b);
-    return oursVerified && theirsVerified ? 0 : 1;
+    const double c = median(pdfs), e = median(theirPdfs), f = median(theirFontPdfs);
+    printf("\nPDF export (wdfWordFileExportPdf), %d exports after %d warm-up\n", runs, Warmup);
+    printf("%-40s %8.1f ms   %s\n", "VoucherPad wdfWordFileExportPdf", c, pdfVerified ? "verified" : "NOT VERIFIED");
+    printf("%-40s %8.1f ms   %s\n", "python-uno storeToURL writer_pdf_Export", e,
+           theirPdfsVerified ? "verified" : "NOT VERIFIED");
+    printf("%-40s %8.1f ms\n", "  the same with EmbedStandardFonts", f);
+    printf("%-40s %10.2f\n", "ratio VoucherPad / python-uno", c / e);
+    printf("%-40s %10.2f\n", "ratio to the peer embedding the fonts", c / f);
+    return oursVerified && theirsVerified && pdfVerified && theirPdfsVerified ? 0 : 1;
 }
