@@ -161,15 +161,17 @@ Word::PrintCopy::PrintCopy(const Document &original)
     const auto &doc = impl(original);
     auto session = doc.live();
     {
-        QTemporaryFile file(QDir::tempPath() + QStringLiteral("/wordhost-print-XXXXXX.odt"));
+        QTemporaryFile file(QDir::tempPath() + QStringLiteral("/wordhost-print-XXXXXX.fodt"));
         if (!file.open())
             throw EngineError(QStringLiteral("印刷用の一時ファイルを作れません．"));
         file.setAutoRemove(false);
         m_file = file.fileName();
     }
     try {
-        // The engine's own format keeps everything the document holds.
-        storeDocument(doc, m_file, QStringLiteral("writer8"), false);
+        // The engine's own format keeps everything the document holds; as one
+        // flat file it carries no page thumbnail, whose rendering would cost
+        // more than the rest of the store, for a file nobody looks at.
+        storeDocument(doc, m_file, QStringLiteral("OpenDocument Text Flat XML"), false);
         m_copy = guarded([&] {
             const auto refuse = makeCallback<RefusingInteractionHandler>();
             auto args = seq<beans::PropertyValue>({
@@ -228,28 +230,14 @@ void Word::PrintCopy::DeletePrimaryHeader()
         if (!style->getPropertyValue("HeaderIsOn").get<bool>())
             return;
         Reference<text::XText> header(style->getPropertyValue("HeaderText"), UNO_QUERY_THROW);
-        // Drawings anchored at a paragraph would outlive the paragraph's text.
-        Reference<text::XTextRangeCompare> within(header, UNO_QUERY_THROW);
-        Reference<container::XIndexAccess> page(deprecated::drawPageOf(doc.model), UNO_QUERY_THROW);
-        std::vector<Reference<lang::XComponent>> anchoredInHeader;
-        for (sal_Int32 i = 0; i < page->getCount(); ++i) {
-            Reference<text::XTextContent> content(page->getByIndex(i), UNO_QUERY);
-            if (!content.is())
-                continue;
-            auto anchor = content->getAnchor();
-            if (!anchor.is())
-                continue;
-            try {
-                within->compareRegionStarts(anchor, header->getStart());
-                anchoredInHeader.emplace_back(content, UNO_QUERY);
-            } catch (const lang::IllegalArgumentException &) {
-                // anchored elsewhere
-            }
-        }
-        for (const auto &c : anchoredInHeader)
-            if (c.is())
-                c->dispose();
-        header->setString(rtl::OUString());
+        // Removed as a range from the first paragraph to the last, the text
+        // takes the drawings and frames anchored in it along, in one call:
+        // the text's own setString keeps one paragraph, and what is anchored
+        // there with it.
+        auto all = header->createTextCursor();
+        all->gotoStart(false);
+        all->gotoEnd(true);
+        all->setString(rtl::OUString());
     });
 }
 
