@@ -2,11 +2,13 @@
 // on the print button (its dialog confirmed at once) to the job completed in
 // CUPS, with the form's drawing and without it; against a python-uno script
 // printing the same filled document on an engine of its own, timed from its print
-// call to the same completed job.
+// call to the same completed job, and the same script printing the values
+// alone from the document itself, its page header deleted for the print.
 //
 //   voucherpad_bench_print [runs] [gap ms]
 #include "Application.h"
 #include "engine/model/WordApplication.h"
+#include "engine/model/WordPrint.h"
 #include "CupsJobs.h"
 #include "Pacing.h"
 #include "PythonPeer.h"
@@ -52,7 +54,7 @@ int main(int argc, char **argv)
     QTemporaryDir work;
     const QString filled = work.filePath(QStringLiteral("帳票入力の例.doc"));
 
-    std::vector<double> withDrawing, valuesOnly, printOutOnly;
+    std::vector<double> withDrawing, valuesOnly, printOutOnly, valuesOutOnly, copyOnly;
     bool oursVerified = true;
     {
         TForm1 launcher;
@@ -100,20 +102,34 @@ int main(int argc, char **argv)
             }
         }
         // The print method alone, without the dialog: what the button adds around it.
-        form->CheckBox1->setChecked(true);
+        for (const bool drawing : {true, false}) {
+            for (int i = 0; i < Warmup + runs; ++i) {
+                const int before = cupsjobs::lastJobId();
+                pause(gapMs);
+                QElapsedTimer t;
+                t.start();
+                form->wdfWordPrintOut(1, 1, 1, true, drawing);
+                QList<int> jobs;
+                waitFor([&] {
+                    jobs = cupsjobs::jobsAfter(before);
+                    return !jobs.isEmpty() && cupsjobs::job(jobs[0]).state == QLatin1String("completed");
+                }, 60000);
+                if (i >= Warmup)
+                    (drawing ? printOutOnly : valuesOutOnly).push_back(double(t.nsecsElapsed()) / 1e6);
+            }
+        }
+        // The hidden copy alone, made, emptied of its header and closed: what
+        // keeping the document itself untouched costs a print of the values.
         for (int i = 0; i < Warmup + runs; ++i) {
-            const int before = cupsjobs::lastJobId();
             pause(gapMs);
             QElapsedTimer t;
             t.start();
-            form->wdfWordPrintOut(1, 1, 1, true, true);
-            QList<int> jobs;
-            waitFor([&] {
-                jobs = cupsjobs::jobsAfter(before);
-                return !jobs.isEmpty() && cupsjobs::job(jobs[0]).state == QLatin1String("completed");
-            }, 60000);
+            {
+                engine::Word::PrintCopy copy(form->wdfWordDoc()->document());
+                copy.DeletePrimaryHeader();
+            }
             if (i >= Warmup)
-                printOutOnly.push_back(double(t.nsecsElapsed()) / 1e6);
+                copyOnly.push_back(double(t.nsecsElapsed()) / 1e6);
         }
         // The peer prints the same filled form.
         form->wdfWordDoc()->document().SaveCopyAs(filled);
@@ -121,22 +137,34 @@ int main(int argc, char **argv)
         delete form;
     }
 
-    const benchsupport::PeerResult peer = benchsupport::runPythonPeer(QStringLiteral(VOUCHERPAD_BENCH_DIR "/print.py"),
-        {QStringLiteral("--document"), filled, QStringLiteral("--profile"), engine::preparedProfileDir(),
-         QStringLiteral("--queue"), queue, QStringLiteral("--runs"), QString::number(runs),
-         QStringLiteral("--warmup"), QString::number(Warmup), QStringLiteral("--gap-ms"), QString::number(gapMs)});
-    if (!peer.ran) {
+    const auto runPeer = [&](bool valuesOnly) {
+        QStringList args{QStringLiteral("--document"), filled, QStringLiteral("--profile"), engine::preparedProfileDir(),
+                         QStringLiteral("--queue"), queue, QStringLiteral("--runs"), QString::number(runs),
+                         QStringLiteral("--warmup"), QString::number(Warmup), QStringLiteral("--gap-ms"), QString::number(gapMs)};
+        if (valuesOnly)
+            args << QStringLiteral("--values-only");
+        return benchsupport::runPythonPeer(QStringLiteral(VOUCHERPAD_BENCH_DIR "/print.py"), args);
+    };
+    const benchsupport::PeerResult peer = runPeer(false), peerValues = runPeer(true);
+    if (!peer.ran || !peerValues.ran) {
         fprintf(stderr, "the python-uno side failed\n");
         return 1;
     }
     const double a = median(withDrawing), b = median(valuesOnly), c = median(peer.samples);
-    printf("One-page print of the transfer form on CUPS queue %s, click to completed job, %d prints after %d warm-up\n",
+    const double e = median(printOutOnly), f = median(valuesOutOnly), g = median(peerValues.samples);
+    printf("One-page print of the transfer form on CUPS queue %s, to the completed job, %d prints after %d warm-up\n",
            qPrintable(queue), runs, Warmup);
-    printf("%-44s %8.1f ms   %s\n", "VoucherPad 印刷, with the drawing", a, oursVerified ? "verified" : "NOT VERIFIED");
-    printf("%-44s %8.1f ms\n", "VoucherPad 印刷, values only (hidden copy)", b);
-    printf("%-44s %8.1f ms\n", "wdfWordPrintOut alone, with the drawing", median(printOutOnly));
-    printf("%-44s %8.1f ms   %s\n", "python-uno print(Wait=True)", c, peer.verified ? "verified" : "NOT VERIFIED");
-    printf("%-44s %10.2f\n", "ratio with the drawing / python-uno", a / c);
-    printf("%-44s %10.2f\n", "ratio values only / python-uno", b / c);
-    return oursVerified && peer.verified ? 0 : 1;
+    printf("%-46s %8.1f ms   %s\n", "VoucherPad 印刷 from the click, with the drawing", a, oursVerified ? "verified" : "NOT VERIFIED");
+    printf("%-46s %8.1f ms\n", "VoucherPad 印刷 from the click, values only", b);
+    printf("%-46s %8.1f ms\n", "wdfWordPrintOut, with the drawing", e);
+    printf("%-46s %8.1f ms\n", "wdfWordPrintOut, values only (hidden copy)", f);
+    printf("%-46s %8.1f ms\n", "  the hidden copy alone (made, header out, closed)", median(copyOnly));
+    printf("%-46s %8.1f ms   %s\n", "python-uno print(Wait=True)", c, peer.verified ? "verified" : "NOT VERIFIED");
+    printf("%-46s %8.1f ms   %s\n", "python-uno, header deleted in the document", g,
+           peerValues.verified ? "verified" : "NOT VERIFIED");
+    printf("%-46s %10.2f\n", "ratio with the drawing / python-uno", e / c);
+    printf("%-46s %10.2f\n", "ratio values only / python-uno print", f / c);
+    printf("%-46s %10.2f\n", "ratio values only / python-uno, header deleted", f / g);
+    printf("%-46s %10.2f\n", "ratio click with the drawing / python-uno", a / c);
+    return oursVerified && peer.verified && peerValues.verified ? 0 : 1;
 }

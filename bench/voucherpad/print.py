@@ -2,8 +2,11 @@
 """Printing the transfer form the way a python-uno user would: the document
 loaded in a private engine (started as the form starts its own), its printer
 set to the queue, then printed, waiting until CUPS reports the job completed.
-Timed from the print call to the completed job. Prints one JSON object with the
-latencies in milliseconds.
+Timed from the print call to the completed job. With --values-only the page
+header (the form's drawing) is deleted from the document itself before each
+print and put back by the engine's undo after the job (untimed): the shortest
+way to print the values alone. Prints one JSON object with the latencies in
+milliseconds.
 """
 import argparse
 import json
@@ -35,6 +38,7 @@ def main():
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--warmup", type=int, default=1)
     ap.add_argument("--gap-ms", type=int, default=500)
+    ap.add_argument("--values-only", action="store_true")
     a = ap.parse_args()
 
     engine = Engine(a.profile)
@@ -46,6 +50,12 @@ def main():
             before = max(job_ids() or [0])
             time.sleep(a.gap_ms / 1000.0)
             t0 = time.perf_counter()
+            if a.values_only:
+                cursor = doc.getText().createTextCursor()
+                style = doc.getStyleFamilies().getByName("PageStyles").getByName(cursor.PageStyleName)
+                header = style.HeaderText.createTextCursor()
+                header.gotoEnd(True)
+                header.setString("")
             doc.print((prop("Pages", "1-1"), prop("CopyCount", 1), prop("Collate", True), prop("Wait", True)))
             while True:
                 new = [j for j in job_ids() if j > before]
@@ -53,12 +63,15 @@ def main():
                     break
                 time.sleep(0.02)
             elapsed = (time.perf_counter() - t0) * 1000.0
+            if a.values_only:
+                doc.getUndoManager().undo()
             jobs.append(new[0])
             if i >= a.warmup:
                 samples.append(elapsed)
         text = run("pdftotext", "-q", "/var/spool/cups/d%05d-001" % jobs[-1], "-")
         # The drawing's captions are letter-spaced: the text comes out with blanks.
-        print(json.dumps({"samples": samples, "verified": "払込取扱票" in "".join(text.split()), "jobs": jobs}))
+        drawn = "払込取扱票" in "".join(text.split())
+        print(json.dumps({"samples": samples, "verified": drawn != a.values_only, "jobs": jobs}))
     finally:
         engine.quit()
 
