@@ -251,12 +251,16 @@ void TqvWordFormEx2::WriteField(QObject *Sender)
     TransferValues values;
     for (int i = 0; i < FieldCount; ++i)
         values[i] = edits[i]->text();
-    for (const BoxWrite &w : boxWritesFor(fieldAt(int(field)), values)) {
-        if (w.formatted)
-            wdfQueueTextBoxEx(w.box, w.lineSpace, w.fontSize, w.fontName, w.alignment, w.text);
-        else
-            wdfQueueTextBox(w.box, w.text);
-    }
+    // One change: a formatted write that fails skips the change's later boxes,
+    // as an error raised out of the handler would.
+    wdfQueueTextBoxChange([&] {
+        for (const BoxWrite &w : boxWritesFor(fieldAt(int(field)), values)) {
+            if (w.formatted)
+                wdfQueueTextBoxEx(w.box, w.lineSpace, w.fontSize, w.fontName, w.alignment, w.text);
+            else
+                wdfQueueTextBox(w.box, w.text);
+        }
+    });
 }
 
 void TqvWordFormEx2::Edit1Enter(QObject *Sender)

@@ -153,6 +153,7 @@ public:
     void wdfQueueTextBox(int Item, const QString &StrText);
     void wdfQueueTextBoxEx(
         int Item, int LineSpace, int FontSize, const QString &FontName, int Alignment, const QString &StrText);
+    void wdfQueueTextBoxChange(const std::function<void()> &writes);
     // The user touched the document while a box write kept its saved state.
     std::shared_ptr<SavedStateHold> savedStateHold() const;
     void MarkUserEdit();

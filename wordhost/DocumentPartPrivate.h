@@ -45,6 +45,9 @@ public:
     engine::Word::Range FwdfRange;
 
     std::unique_ptr<TextBoxQueue> m_textBoxQueue;
+    // The writes of the change being queued (wdfQueueTextBoxChange), or none.
+    std::optional<std::vector<TextBoxQueue::Write>> m_queuedChange;
+    void QueueBoxWrite(const QString &key, TextBoxQueue::Job job);
     // Shared with the worker's writes and the view's key and click watch,
     // which may outlive the part by a moment.
     std::shared_ptr<SavedStateHold> m_savedStateHold = std::make_shared<SavedStateHold>();

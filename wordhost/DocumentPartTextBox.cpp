@@ -2,6 +2,8 @@
 #include "DocumentPartPrivate.h"
 #include "engine/EngineError.h"
 
+#include <QScopeGuard>
+
 #include <exception>
 
 namespace wordhost {
@@ -225,11 +227,35 @@ void DocumentPart::MarkUserEdit()
         });
 }
 
+void DocumentPartPrivate::QueueBoxWrite(const QString &key, TextBoxQueue::Job job)
+{
+    if (m_queuedChange)
+        m_queuedChange->emplace_back(key, std::move(job));
+    else
+        m_textBoxQueue->put(key, std::move(job));
+}
+
+void DocumentPart::wdfQueueTextBoxChange(const std::function<void()> &writes)
+{
+    if (d->m_queuedChange) {
+        writes();
+        return;
+    }
+    d->m_queuedChange.emplace();
+    // Whatever was queued goes to the worker, also when the writes stop early.
+    const auto hand = qScopeGuard([this] {
+        std::vector<TextBoxQueue::Write> change = std::move(*d->m_queuedChange);
+        d->m_queuedChange.reset();
+        d->m_textBoxQueue->put(std::move(change));
+    });
+    writes();
+}
+
 void DocumentPart::wdfQueueTextBox(int Item, const QString &StrText)
 {
     if (!d->FwdfFileOpened)
         return;
-    d->m_textBoxQueue->put(
+    d->QueueBoxWrite(
         QStringLiteral("box %1").arg(Item), [doc = d->WorkerDocument(), hold = d->m_savedStateHold, Item, StrText] {
             const SavedStateKept kept(doc, hold);
             Shape found;
@@ -242,7 +268,7 @@ void DocumentPart::wdfQueueTextBoxEx(
 {
     if (!d->FwdfFileOpened)
         return;
-    d->m_textBoxQueue->put(QStringLiteral("box %1").arg(Item),
+    d->QueueBoxWrite(QStringLiteral("box %1").arg(Item),
         [doc = d->WorkerDocument(), hold = d->m_savedStateHold, Item, LineSpace, FontSize, FontName, Alignment,
             StrText] {
             const SavedStateKept kept(doc, hold);

@@ -24,11 +24,23 @@ TextBoxQueue::~TextBoxQueue()
 
 void TextBoxQueue::put(const QString &key, Job job)
 {
+    std::vector<Write> change;
+    change.emplace_back(key, std::move(job));
+    put(std::move(change));
+}
+
+void TextBoxQueue::put(std::vector<Write> change)
+{
+    if (change.empty())
+        return;
     {
         std::lock_guard lock(m_mutex);
-        m_jobs.erase(std::remove_if(m_jobs.begin(), m_jobs.end(), [&](const auto &j) { return j.first == key; }),
-                     m_jobs.end());
-        m_jobs.emplace_back(key, std::move(job));
+        const unsigned long long serial = ++m_changes;
+        for (auto &[key, job] : change) {
+            m_jobs.erase(std::remove_if(m_jobs.begin(), m_jobs.end(), [&](const Queued &q) { return q.key == key; }),
+                         m_jobs.end());
+            m_jobs.push_back({key, std::move(job), serial});
+        }
     }
     m_wake.notify_one();
 }
@@ -63,7 +75,8 @@ void TextBoxQueue::run()
         m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
         if (m_jobs.empty())
             return; // stopping, nothing left
-        Job job = std::move(m_jobs.front().second);
+        Job job = std::move(m_jobs.front().job);
+        const unsigned long long change = m_jobs.front().change;
         m_jobs.pop_front();
         m_busy = true;
         lock.unlock();
@@ -76,7 +89,8 @@ void TextBoxQueue::run()
         }
         lock.lock();
         if (!failure.isNull()) {
-            m_jobs.clear();
+            m_jobs.erase(std::remove_if(m_jobs.begin(), m_jobs.end(), [&](const Queued &q) { return q.change == change; }),
+                         m_jobs.end());
             if (m_failed)
                 m_failed(failure);
         }

@@ -6,6 +6,8 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace wordhost {
 
@@ -22,12 +24,19 @@ namespace wordhost {
 class TextBoxQueue {
 public:
     using Job = std::function<void()>;
+    using Write = std::pair<QString, Job>;
     // failed is called on the worker with the message of a write that failed;
-    // the writes waiting then (the rest of that change) are dropped.
+    // the writes of its change still waiting are dropped, as a handler that
+    // throws skips its own remaining steps. Other changes' writes run on: each
+    // is a field's change of its own, and its value would be lost.
     explicit TextBoxQueue(std::function<void(const QString &)> failed);
     ~TextBoxQueue(); // runs what is queued, then ends the worker
 
+    // A write that is a change of its own.
     void put(const QString &key, Job job);
+    // Writes that make one change, queued at once: the worker cannot fail one
+    // of them before the rest have arrived.
+    void put(std::vector<Write> change);
     // Drops the writes still waiting; one under way runs on.
     void discard();
     // Whether every write queued so far has run, waiting at most ms for it.
@@ -40,7 +49,13 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;
-    std::deque<std::pair<QString, Job>> m_jobs;
+    struct Queued {
+        QString key;
+        Job job;
+        unsigned long long change;
+    };
+    std::deque<Queued> m_jobs;
+    unsigned long long m_changes = 0;
     bool m_busy = false;
     bool m_stop = false;
     std::function<void(const QString &)> m_failed;

@@ -186,6 +186,10 @@ public:
     {
         m_part->wdfQueueTextBoxEx(Item, LineSpace, FontSize, FontName, Alignment, StrText);
     }
+    // The writes queued within `writes` are one field change: they go to the
+    // worker together, and one that fails drops the rest of them (and is shown
+    // as a handler's error is), while the writes of other changes still run.
+    void wdfQueueTextBoxChange(const std::function<void()> &writes) { m_part->wdfQueueTextBoxChange(writes); }
     // Enters the document's gate and leaves it: the queued writes have reached
     // the document, or the engine that did not take them within the bound has
     // been ended (EngineError then).

@@ -12,6 +12,7 @@
 #include "VoucherPadUnit.h"
 #include "XKeys.h"
 #include "engine/model/WordShapes.h"
+#include "engine/model/WordView.h"
 
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -26,6 +27,7 @@ using namespace voucherpad;
 
 using namespace testsupport;
 using engine::Word::Range;
+using engine::Word::View;
 
 namespace {
 
@@ -591,6 +593,74 @@ private slots:
         QCOMPARE(m_answerer->seen.size(), afterDefaults + 2);
         QCOMPARE(m_answerer->seen.last().title, QStringLiteral("確認"));
         delete other;
+    }
+
+    void aFailedFormattedWriteSkipsOnlyTheRestOfItsChange()
+    {
+        // Nine boxes with a line at 2: each payer change's formatted block is
+        // found there and fails, before the plain block of the same change.
+        const QString fixture = m_dir.filePath(QStringLiteral("二番が線の文書.odt"));
+        shapefixture::writeFramesWithLine(fixture, 9, 2);
+        const QString failure = QStringLiteral("この図形には文字列を入れられません．");
+        const qsizetype seenBefore = m_answerer->seen.size();
+        auto other = std::make_unique<TqvWordFormEx2>(m_launcher);
+        other->setWdfFileFullPath(fixture);
+        other->show();
+        QVERIFY(waitUntil([&] { return other->wdfGetTextBoxText(7) == QStringLiteral("03-1234-5678"); }, 90000));
+        QVERIFY(waitUntil([&] { return m_answerer->seen.size() > seenBefore; }, 10000));
+        other->wdfFlushTextBoxes();
+        QTest::qWait(500);
+        const qsizetype afterDefaults = m_answerer->seen.size();
+        // One message for each payer change whose write ran (a newer one
+        // replaces a write still waiting), each the engine's refusal.
+        QVERIFY(afterDefaults <= seenBefore + 4);
+        for (qsizetype i = seenBefore; i < afterDefaults; ++i) {
+            QCOMPARE(m_answerer->seen[i].text, failure);
+            QCOMPARE(m_answerer->seen[i].title, QCoreApplication::applicationName());
+        }
+        // The plain block was never written; the other fields' boxes were.
+        const auto expected = transferboxes::expectedBoxes(*other);
+        for (int box : {1, 4, 5, 7, 8, 9})
+            QCOMPARE(other->wdfGetTextBoxText(box), expected.value(box));
+        QCOMPARE(other->wdfGetTextBoxText(6), shapefixture::frameText(6));
+
+        // The engine stands still while the user adds to the second address
+        // line and changes the telephone number, then clicks 拡大, whose
+        // action waits for those writes; the engine goes on meanwhile.
+        const View view = other->wdfWordApp()->ActiveWindow().View();
+        const int zoomBefore = view.Zoom().Percentage();
+        const pid_t engine = other->wdfWordApp()->ProcessId();
+        ::kill(engine, SIGSTOP);
+        auto goOn = qScopeGuard([&] { ::kill(engine, SIGCONT); });
+        QVERIFY(clickOn(other->Edit5));
+        QVERIFY(pressKeysHere({QStringLiteral("End"), QStringLiteral("X")}));
+        QVERIFY(clickOn(other->Edit8));
+        QVERIFY(pressKeysHere({QStringLiteral("End"), QStringLiteral("BackSpace"), QStringLiteral("9")}));
+        QCOMPARE(other->Edit8->text(), QStringLiteral("03-1234-5679"));
+        QVERIFY(other->Edit5->text().endsWith(QLatin1Char('X')));
+        QVERIFY(!other->wdfTextBoxesIdle());
+        QTimer::singleShot(300, this, [engine] { ::kill(engine, SIGCONT); });
+        QSignalSpy zoomed(other->btnZoomUp, &QAbstractButton::clicked);
+        clickAtScreen(other->btnZoomUp->mapToGlobal(other->btnZoomUp->rect().center()));
+        QVERIFY(waitUntil([&] { return zoomed.count() > 0; }, 20000));
+        QVERIFY(waitUntil([&] { return m_answerer->seen.size() > afterDefaults; }, 10000));
+        QTest::qWait(500);
+
+        // Told once, as before; the engine that refused lives on, and the
+        // click's own action was done.
+        QCOMPARE(m_answerer->seen.size(), afterDefaults + 1);
+        QCOMPARE(m_answerer->seen.last().text, failure);
+        QCOMPARE(other->wdfWordApp()->ProcessId(), engine);
+        QVERIFY(other->wdfWordApp()->IsAlive());
+        QVERIFY(view.Zoom().Percentage() > zoomBefore);
+        // The failed change skipped its plain block, the field keeps its text,
+        // and the telephone number, a change of its own, reached its box.
+        QCOMPARE(other->wdfGetTextBoxText(6), shapefixture::frameText(6));
+        QVERIFY(other->Edit5->text().endsWith(QLatin1Char('X')));
+        QCOMPARE(other->wdfGetTextBoxText(7), QStringLiteral("03-1234-5679"));
+        QCOMPARE(m_answerer->seen.size(), afterDefaults + 1);
+        other->close();
+        QVERIFY(waitUntil([&] { return !other->isVisible(); }, 20000));
     }
 
     void anEditInTheDocumentStillBringsTheCloseQuestion()

@@ -134,6 +134,35 @@ void writeShapeDocument(const QString &path)
     session.quit();
 }
 
+QString frameText(int index)
+{
+    return QStringLiteral("枠%1").arg(index);
+}
+
+void writeFramesWithLine(const QString &path, int count, int lineAt)
+{
+    UnoSession session;
+    session.start(true);
+    guarded([&] {
+        Reference<frame::XComponentLoader> loader(session.desktop(), UNO_QUERY_THROW);
+        Reference<lang::XComponent> doc = loader->loadComponentFromURL(
+            "private:factory/swriter", "_blank", 0, seq<beans::PropertyValue>({prop("Hidden", Any(true))}));
+        Builder b(doc, true);
+        for (int i = 1; i <= count; ++i) {
+            if (i == lineAt)
+                b.add(b.body(), "com.sun.star.drawing.LineShape", QStringLiteral("線%1").arg(i), {});
+            else
+                b.add(b.body(), "com.sun.star.text.TextFrame", frameText(i), frameText(i));
+        }
+        Reference<frame::XStorable>(doc, UNO_QUERY_THROW)
+            ->storeToURL(toOU(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)),
+                         seq<beans::PropertyValue>({prop("FilterName", Any(rtl::OUString("writer8"))),
+                                                    prop("Overwrite", Any(true))}));
+        Reference<util::XCloseable>(doc, UNO_QUERY_THROW)->close(true);
+    });
+    session.quit();
+}
+
 void replaceFromOutside(const engine::Word::Document &doc, const QString &removed, const QString &added)
 {
     std::exception_ptr failure;

@@ -24,6 +24,12 @@ QStringList headerAndFooterShapes();
 // engine of its own.
 void writeShapeDocument(const QString &path);
 
+// Writes a document of `count` text frames in the body, the n-th named and
+// holding 枠n, with a line in place of the frame at `lineAt` (counted from 1):
+// a box that a write finds but cannot put text into, among boxes it can.
+void writeFramesWithLine(const QString &path, int count, int lineAt);
+QString frameText(int index);
+
 // Deletes a shape and adds a text frame of the given name, the way a change the
 // user makes in the engine arrives: from outside this program's own calls. The
 // number of objects stays the same.
