@@ -1,6 +1,7 @@
 #include "BatchForm.h"
 #include "BatchRun.h"
 #include "DocumentPart.h"
+#include "Messages.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -198,7 +199,8 @@ void TBatchForm::start()
     auto run = std::make_unique<BatchRun>(o);
     run->setProgram(program);
     if (!run->start()) {
-        QMessageBox::warning(this, windowTitle(), run->error() + QStringLiteral("　　"));
+        // The run's error is also the command's own line, which takes no padding.
+        QMessageBox::warning(this, windowTitle(), wordhost::MessageText(run->error()));
         return;
     }
     Outcome->clear();

@@ -7,11 +7,22 @@
 
 namespace wordhost {
 
+QString MessageText(const QString &text)
+{
+    const QString padding = QStringLiteral("\u3000\u3000");
+    if (text.isEmpty() || text.endsWith(padding))
+        return text;
+    QString shown = text;
+    if (!shown.endsWith(QChar(0x3002)) && !shown.endsWith(QChar(0xFF0E)) && !shown.endsWith(QLatin1Char('.')))
+        shown += QChar(0xFF0E);
+    return shown + padding;
+}
+
 namespace {
 QMessageBox::StandardButton run(QWidget *parent, const QString &text, const QString &caption,
                                 QMessageBox::StandardButtons buttons, QMessageBox::Icon icon)
 {
-    QMessageBox box(icon, caption, text, buttons, parent);
+    QMessageBox box(icon, caption, MessageText(text), buttons, parent);
     if (auto *ok = box.button(QMessageBox::Ok))
         ok->setText(QStringLiteral("OK"));
     if (auto *cancel = box.button(QMessageBox::Cancel))
@@ -34,11 +45,9 @@ void wdfNotice(QWidget *parent, const QString &text, const QString &caption)
 
 void ShowException(const QString &message)
 {
-    QString text = PlainText(message);
+    const QString text = PlainText(message);
     if (text != message)
         qCWarning(lcHost).noquote() << "the engine's full text:" << message;
-    if (!text.isEmpty() && !text.endsWith(QChar(0x3002)) && !text.endsWith(QChar(0xFF0E)) && !text.endsWith(QLatin1Char('.')))
-        text += QChar(0xFF0E);
     run(QApplication::activeWindow(), text, QApplication::applicationName(), QMessageBox::Ok, QMessageBox::Critical);
 }
 

@@ -9,6 +9,13 @@ class QWidget;
 
 namespace wordhost {
 
+// A message's text as every message box of the programs shows it: ending in a
+// full stop followed by two ideographic spaces. A text without a stop (an
+// engine's own) gets the full stop; one that already ends so stays as it is,
+// and the sentences inside keep their stops alone. The texts themselves also
+// go to logs and reports, which take no such padding.
+QString MessageText(const QString &text);
+
 // The form's own messages: plain boxes without an icon. Questions have OK and
 // Cancel (OK goes on), notices only OK.
 QMessageBox::StandardButton wdfQuestion(QWidget *parent, const QString &text, const QString &caption);

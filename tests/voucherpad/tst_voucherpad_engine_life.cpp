@@ -153,12 +153,12 @@ private slots:
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<QString>("message");
         QTest::newRow("program missing") << QByteArray("WORDHOST_ENGINE") << QByteArray("/nonexistent/soffice.bin")
-                                         << QStringLiteral("ワードプロセッサのプログラム（/nonexistent/soffice.bin）が見つかりません．");
+                                         << QStringLiteral("ワードプロセッサのプログラム（/nonexistent/soffice.bin）が見つかりません．　　");
         // A plain file where the folder would go: nobody can make it, root included.
         QTest::newRow("profile folder not writable") << QByteArray("TMPDIR") << m_blockedTmp.path().toLocal8Bit()
-                                                     << QStringLiteral("ワードプロセッサの作業用フォルダ（%1/wordhost-%2）に書き込めません．").arg(m_blockedTmp.path()).arg(getuid());
+                                                     << QStringLiteral("ワードプロセッサの作業用フォルダ（%1/wordhost-%2）に書き込めません．　　").arg(m_blockedTmp.path()).arg(getuid());
         QTest::newRow("display refused") << QByteArray("DISPLAY") << QByteArray(":1999")
-                                         << QStringLiteral("ワードプロセッサを起動できません．");
+                                         << QStringLiteral("ワードプロセッサを起動できません．　　");
     }
 
     void anEngineThatCannotStartGivesOneMessage()

@@ -565,7 +565,7 @@ private slots:
         QVERIFY(afterDefaults <= seenBefore + 4);
         const SeenDialog shown = m_answerer->seen.last();
         QCOMPARE(shown.title, QCoreApplication::applicationName());
-        QCOMPARE(shown.text, QStringLiteral("この図形には文字列を入れられません．"));
+        QCOMPARE(shown.text, QStringLiteral("この図形には文字列を入れられません．　　"));
         QCOMPARE(shown.buttons, QStringList{QStringLiteral("OK")});
         // The failed write did not leave the document unable to count changes:
         // the user's typing in it still makes it unsaved.
@@ -601,7 +601,7 @@ private slots:
         // found there and fails, before the plain block of the same change.
         const QString fixture = m_dir.filePath(QStringLiteral("二番が線の文書.odt"));
         shapefixture::writeFramesWithLine(fixture, 9, 2);
-        const QString failure = QStringLiteral("この図形には文字列を入れられません．");
+        const QString failure = QStringLiteral("この図形には文字列を入れられません．　　");
         const qsizetype seenBefore = m_answerer->seen.size();
         auto other = std::make_unique<TqvWordFormEx2>(m_launcher);
         other->setWdfFileFullPath(fixture);
