@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <utility>
+
 namespace wordhost {
 
 DocumentPartPrivate::DocumentPartPrivate(DocumentPart &part, DocumentPartView *v)
@@ -22,12 +24,14 @@ DocumentPartPrivate::DocumentPartPrivate(DocumentPart &part, DocumentPartView *v
       FwdfWordHandle(m_connection->m_window),
       m_textBoxQueue(std::make_unique<TextBoxQueue>([self = QPointer<DocumentPart>(&part)](const QString &message) {
           // Shown as any error of a handler is, once the part's thread gets to
-          // it; an engine that ended is told of once, by the part itself.
+          // it.
           QMetaObject::invokeMethod(
               self,
               [self, message] {
-                  if (self && self->d->FwdfWordApp && !self->d->m_life.engineLost())
-                      self->d->view->viewShowError(message);
+                  if (!self)
+                      return;
+                  self->d->m_writeFailures << message;
+                  self->d->ShowWriteFailures();
               },
               Qt::QueuedConnection);
       }))
@@ -36,6 +40,20 @@ DocumentPartPrivate::DocumentPartPrivate(DocumentPart &part, DocumentPartView *v
 }
 
 DocumentPartPrivate::~DocumentPartPrivate() = default;
+
+void DocumentPartPrivate::ShowWriteFailures()
+{
+    // Never while a gate waits: the engine's answer bound runs meanwhile, and a
+    // user still reading the message would have the engine ended under it. The
+    // use's end brings them back here.
+    if (m_life.inUse())
+        return;
+    const QStringList failures = std::exchange(m_writeFailures, {});
+    // An engine that ended is told of once, by the part itself.
+    for (const QString &message : failures)
+        if (FwdfWordApp && !m_life.engineLost())
+            view->viewShowError(message);
+}
 
 DocumentPart::DocumentPart(DocumentPartView *view, QObject *owner)
     : QObject(owner), d(std::make_unique<DocumentPartPrivate>(*this, view))
@@ -167,6 +185,8 @@ void DocumentPart::CloseConnection()
     // before the engine goes, so that its failure is not taken for news.
     d->m_textBoxQueue->discard();
     d->m_textBoxQueue->waitIdle(EngineAnswerBoundMs);
+    // Their failures went with the document.
+    d->m_writeFailures.clear();
     d->view->viewConnectionClosing();
     d->m_connection->close();
     // The engine's dialogs went with it.

@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QTimer>
 
 namespace wordhost {
 
@@ -204,6 +205,9 @@ void DocumentPartPrivate::lifeUseOver()
 {
     if (FwdfWordApp)
         FwdfWordApp->DisarmWatchdog();
+    // Once the action that waited is done, as a message raised during it would be.
+    if (!m_writeFailures.isEmpty())
+        QTimer::singleShot(0, &q, [this] { ShowWriteFailures(); });
 }
 
 bool DocumentPartPrivate::lifeDiscardAllowed()

@@ -11,6 +11,8 @@
 #include "engine/model/WordRange.h"
 #include "engine/model/WordShapes.h"
 
+#include <QStringList>
+
 #include <memory>
 #include <optional>
 
@@ -48,6 +50,9 @@ public:
     // The writes of the change being queued (wdfQueueTextBoxChange), or none.
     std::optional<std::vector<TextBoxQueue::Write>> m_queuedChange;
     void QueueBoxWrite(const QString &key, TextBoxQueue::Job job);
+    // The queued writes' failures not shown yet, and showing them.
+    QStringList m_writeFailures;
+    void ShowWriteFailures();
     // Shared with the worker's writes and the view's key and click watch,
     // which may outlive the part by a moment.
     std::shared_ptr<SavedStateHold> m_savedStateHold = std::make_shared<SavedStateHold>();

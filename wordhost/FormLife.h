@@ -159,6 +159,8 @@ public:
     // for, up to EngineEndGraceMs.
     bool engineLost();
     static constexpr int EngineEndGraceMs = 500;
+    // A gate or an open is using the connection now.
+    bool inUse() const { return m_useDepth > 0; }
 
     // The form's close; false when the form stays (the user kept the changes,
     // or an open is under way and the close waits for its end).

@@ -127,6 +127,15 @@ void ModalAnswerer::poll()
 
     const QString answer = decide(int(seen.size()) - 1, dialog);
     box->setProperty("answer", answer);
+    if (readMs > 0) {
+        // Counted as answered from the end of the reading on.
+        box->setProperty("answeredAt", now() + readMs);
+        QTimer::singleShot(readMs, box, [self = QPointer<ModalAnswerer>(this), box, answer] {
+            if (self)
+                self->press(box, answer);
+        });
+        return;
+    }
     press(box, answer);
 }
 

@@ -45,6 +45,9 @@ public:
     ModalAnswerer &operator=(const ModalAnswerer &) = delete;
 
     QList<SeenDialog> seen;
+    // How long the user reads a message box before answering it, the program
+    // running on meanwhile; at once when 0.
+    int readMs = 0;
     // File dialogs are answered by typing what this returns into the name field
     // and pressing Enter (EscapeKey cancels); unset, they count as strangers.
     std::function<QString(const SeenFileDialog &dialog)> fileDialog;

@@ -15,12 +15,14 @@
 #include "engine/model/WordView.h"
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QInputMethodEvent>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <csignal>
 
 using namespace voucherpad;
@@ -74,6 +76,51 @@ void typeInto(QLineEdit *e, const QString &text)
     else
         commit(e, text);
 }
+
+// Stops the engine the moment a queued write's failure is logged, on the
+// worker before it takes the next write, and lets it go on a second later: the
+// failure is then told while the writes behind it still wait.
+class HoldAtFailure {
+public:
+    explicit HoldAtFailure(pid_t engine)
+    {
+        s_engine = engine;
+        s_heldAt = 0;
+        s_previous = qInstallMessageHandler(&HoldAtFailure::handler);
+        QObject::connect(&m_release, &QTimer::timeout, [this] {
+            const qint64 at = s_heldAt;
+            if (!released && at != 0 && QDateTime::currentMSecsSinceEpoch() - at >= 1000) {
+                ::kill(s_engine, SIGCONT);
+                released = true;
+            }
+        });
+        m_release.start(50);
+    }
+    ~HoldAtFailure()
+    {
+        qInstallMessageHandler(s_previous);
+        ::kill(s_engine, SIGCONT);
+    }
+    HoldAtFailure(const HoldAtFailure &) = delete;
+    HoldAtFailure &operator=(const HoldAtFailure &) = delete;
+    bool held() const { return s_heldAt != 0; }
+    bool released = false;
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        qint64 none = 0;
+        if (message.contains(QLatin1String("a queued write to the document failed")))
+            if (s_heldAt.compare_exchange_strong(none, QDateTime::currentMSecsSinceEpoch()))
+                ::kill(s_engine, SIGSTOP);
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+    QTimer m_release;
+    static inline std::atomic<pid_t> s_engine{0};
+    static inline std::atomic<qint64> s_heldAt{0};
+    static inline QtMessageHandler s_previous = nullptr;
+};
 
 } // namespace
 
@@ -626,7 +673,10 @@ private slots:
 
         // The engine stands still while the user adds to the second address
         // line and changes the telephone number, then clicks 拡大, whose
-        // action waits for those writes; the engine goes on meanwhile.
+        // action waits for those writes; the engine goes on meanwhile, and
+        // stands still for a moment once more at the failure. The failure's
+        // message is read for longer than the engine is given to answer an
+        // action.
         const View view = other->wdfWordApp()->ActiveWindow().View();
         const int zoomBefore = view.Zoom().Percentage();
         const pid_t engine = other->wdfWordApp()->ProcessId();
@@ -639,12 +689,18 @@ private slots:
         QCOMPARE(other->Edit8->text(), QStringLiteral("03-1234-5679"));
         QVERIFY(other->Edit5->text().endsWith(QLatin1Char('X')));
         QVERIFY(!other->wdfTextBoxesIdle());
-        QTimer::singleShot(300, this, [engine] { ::kill(engine, SIGCONT); });
+        m_answerer->readMs = TqvWordFormEx2::EngineAnswerBoundMs + 2000;
+        const auto readQuickly = qScopeGuard([this] { m_answerer->readMs = 0; });
+        HoldAtFailure hold(engine);
+        connect(other->btnZoomUp, &QAbstractButton::pressed, this,
+            [engine] { QTimer::singleShot(300, [engine] { ::kill(engine, SIGCONT); }); });
         QSignalSpy zoomed(other->btnZoomUp, &QAbstractButton::clicked);
         clickAtScreen(other->btnZoomUp->mapToGlobal(other->btnZoomUp->rect().center()));
         QVERIFY(waitUntil([&] { return zoomed.count() > 0; }, 20000));
         QVERIFY(waitUntil([&] { return m_answerer->seen.size() > afterDefaults; }, 10000));
+        QVERIFY(waitUntil([] { return !QApplication::activeModalWidget(); }, 20000));
         QTest::qWait(500);
+        QVERIFY(hold.held() && hold.released);
 
         // Told once, as before; the engine that refused lives on, and the
         // click's own action was done.
