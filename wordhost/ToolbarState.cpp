@@ -26,6 +26,8 @@ ScreenState screenStateFor(const ScreenInputs &in)
     // not while a load runs or its engine's end is told, not once it closes.
     const bool running = in.life == TFormLifeState::Opening || in.life == TFormLifeState::Ready;
     s.keyWatch = in.shown && running && in.toolbar.engineWindow && !in.engineLetGo && !in.loading && !in.keysHeld;
+    s.dialogKeyWatch = s.keyWatch && in.formDialog;
+    s.shortcuts = s.keyWatch && !in.formDialog;
     s.mouseWatch = s.keyWatch && !in.formDialog && !in.engineDialog;
     return s;
 }

@@ -48,9 +48,15 @@ struct ScreenInputs {
 // The form's screen state: the toolbar's enabled set and the watches.
 struct ScreenState {
     ToolbarState toolbar;
-    // The engine's shortcuts typed into this form are kept from the engine and
-    // run as the form's commands.
+    // The engine's shortcuts typed into this form are kept from the engine.
     bool keyWatch = false;
+    // They are kept from the form's own dialogs as well while one is up: a key
+    // typed there is still the form's, and what the engine may not have the
+    // dialog does not get either.
+    bool dialogKeyWatch = false;
+    // A kept key runs the form's command: not while a dialog of the form's own
+    // waits for its answer, which a command run beneath it would act around.
+    bool shortcuts = false;
     // The mouse watch's state (on X11 it watches nothing: the window manager
     // draws the title bars); off while any dialog is up.
     bool mouseWatch = false;

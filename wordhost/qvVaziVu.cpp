@@ -2,6 +2,7 @@
 #include "HostLog.h"
 #include "KeyRouting.h"
 #include "Messages.h"
+#include "OwnDialogs.h"
 #include "SavedStateHold.h"
 #include "engine/EngineError.h"
 #include "engine/model/WordApplication.h"
@@ -161,6 +162,10 @@ void TqvWordFormEx::BuildControls()
                     },
                     Qt::QueuedConnection);
         });
+
+    // A dialog of the form's own that comes or goes changes the windows its
+    // keys are kept on.
+    m_ownDialogs = new OwnDialogs(this, [this] { emit screenInputsChanged(); });
 
     btnPrint = MakeButton(QStringLiteral("印刷"), QStringLiteral("印刷"), QStringLiteral("document-print"));
     btnFileOpen = MakeButton(QStringLiteral("開く"), QStringLiteral("既存の文書を開く"), QStringLiteral("document-open"));

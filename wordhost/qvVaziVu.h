@@ -38,6 +38,7 @@ enum { HTMINBUTTON = 8, HTMAXBUTTON = 9, HTCLOSE = 20 };
 
 class TqvWordFormEx;
 class KeyRouting;
+class OwnDialogs;
 
 // Shared by every host form of the program: the form shown last.
 extern TqvWordFormEx *ActiveWordForm;
@@ -473,6 +474,9 @@ protected:
     // Keeps this form's shortcuts from its engine or gives them back; the
     // published watch handles then tell whether any form watches.
     void ApplyWatches(const ScreenState &s);
+    // The form a kept key arrived at: the one whose window, or one of whose
+    // dialogs, took it.
+    static TqvWordFormEx *HostFormOf(platform::WinId window);
     void DockWordWindow();
     // The left panel's size in the screen's pixels, which the docked window fills.
     QSize PanelDeviceSize() const;
@@ -528,6 +532,12 @@ private:
     bool m_keysHeld = false;
     bool m_mouseHeld = false;
     bool m_mouseWatched = false;
+    // The form's own dialogs on screen, and those of their windows that keep
+    // the engine's shortcuts as the form's window does.
+    OwnDialogs *m_ownDialogs = nullptr;
+    QList<platform::WinId> m_dialogKeyWindows;
+    // A kept key runs the form's command (the screen state's shortcuts).
+    bool m_shortcuts = false;
 
     // ---- an engine that ended on its own (qvVaziVuLifecycle.cpp)
 protected:

@@ -1,6 +1,7 @@
 // The keyboard watch, the engine's dialogs, and the shortcuts of the form.
 #include "qvVaziVu.h"
 #include "KeyRouting.h"
+#include "OwnDialogs.h"
 #include "HookKeys.h"
 #include "HostLog.h"
 #include "platform/KeyGrabs.h"
@@ -35,16 +36,18 @@ QList<TqvWordFormEx *> hostForms()
     return forms;
 }
 
+} // namespace
+
 // A shortcut typed into one form's engine is that form's: with two forms up,
-// Ctrl+O in the first opens a file there, not in the one shown last.
-TqvWordFormEx *hostFormOf(platform::WinId window)
+// Ctrl+O in the first opens a file there, not in the one shown last. A key
+// typed into one of its dialogs is that form's as well.
+TqvWordFormEx *TqvWordFormEx::HostFormOf(platform::WinId window)
 {
     for (TqvWordFormEx *form : hostForms())
-        if (form->internalWinId() == window)
+        if (form->internalWinId() == window || form->m_dialogKeyWindows.contains(window))
             return form;
     return ActiveWordForm;
 }
-} // namespace
 
 void TqvWordFormEx::wdfStartHook()
 {
@@ -72,7 +75,7 @@ void TqvWordFormEx::ApplyWatches(const ScreenState &s)
         if (!platform::KeyGrabs::active())
             platform::KeyGrabs::start(SwallowedKeys(), SharedKeys(), [](platform::WinId at, const KeyCombo &key) {
                 // Posted, as the form acts on the key later, in its own handling.
-                if (TqvWordFormEx *form = hostFormOf(at))
+                if (TqvWordFormEx *form = HostFormOf(at))
                     QMetaObject::invokeMethod(form, [form, key] { form->WMHookKey(key); }, Qt::QueuedConnection);
             });
         if (!platform::KeyGrabs::grabsOn(window)) {
@@ -82,6 +85,17 @@ void TqvWordFormEx::ApplyWatches(const ScreenState &s)
     } else if (window) {
         platform::KeyGrabs::releaseFrom(window);
     }
+    // The form's own dialogs keep the same keys while one is up; their windows
+    // are given back as each one goes, while the window still exists.
+    m_ownDialogs->setWatched(s.dialogKeyWatch);
+    const QList<platform::WinId> dialogs = s.dialogKeyWatch ? m_ownDialogs->windows() : QList<platform::WinId>{};
+    for (platform::WinId w : std::as_const(m_dialogKeyWindows))
+        if (!dialogs.contains(w))
+            platform::KeyGrabs::releaseFrom(w);
+    for (platform::WinId w : dialogs)
+        platform::KeyGrabs::grabOn(w);
+    m_dialogKeyWindows = dialogs;
+    m_shortcuts = s.shortcuts;
     // A click into the engine gives it the focus by itself and the window
     // manager draws the title bars: the mouse watch watches nothing on X11.
     m_mouseWatched = s.mouseWatch;
@@ -97,6 +111,10 @@ void TqvWordFormEx::ApplyWatches(const ScreenState &s)
 
 void TqvWordFormEx::WMHookKey(const KeyCombo &key)
 {
+    // Kept while a dialog of the form's own is up, but no command runs beneath
+    // the dialog: the user answers it first.
+    if (!m_shortcuts)
+        return;
     if (!KeyHookReciveOK) {
         KeyHookReciveOK = true;
         return;

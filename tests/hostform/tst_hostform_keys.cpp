@@ -7,6 +7,7 @@
 #include "XKeys.h"
 #include "engine/model/WordApplication.h"
 #include "engine/model/WordShapes.h"
+#include "platform/KeyGrabs.h"
 #include "platform/WindowFocus.h"
 
 #include <QApplication>
@@ -15,22 +16,89 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace testsupport;
 using namespace wordhost;
 
 namespace {
 
-// A form that records which of its commands ran instead of running them.
+// A form that records which of its commands ran instead of running them; a
+// command named in `runs` runs for real, once.
 class KeysForm : public TestForm {
 public:
     QStringList ran;
-    void btnPrintClick(QObject *) override { ran << QStringLiteral("print"); }
-    void btnFileOpenClick(QObject *) override { ran << QStringLiteral("open"); }
-    void btnNewDocClick(QObject *) override { ran << QStringLiteral("new"); }
-    void btnOverWriteClick(QObject *) override { ran << QStringLiteral("overwrite"); }
-    void btnFileSaveClick(QObject *) override { ran << QStringLiteral("save"); }
-    void btnHelpClick(QObject *) override { ran << QStringLiteral("help"); }
+    QStringList runs;
+    void btnPrintClick(QObject *s) override
+    {
+        if (record(QStringLiteral("print")))
+            TestForm::btnPrintClick(s);
+    }
+    void btnFileOpenClick(QObject *s) override
+    {
+        if (record(QStringLiteral("open")))
+            TestForm::btnFileOpenClick(s);
+    }
+    void btnNewDocClick(QObject *) override { record(QStringLiteral("new")); }
+    void btnOverWriteClick(QObject *) override { record(QStringLiteral("overwrite")); }
+    void btnFileSaveClick(QObject *s) override
+    {
+        if (record(QStringLiteral("save")))
+            TestForm::btnFileSaveClick(s);
+    }
+    void btnHelpClick(QObject *) override { record(QStringLiteral("help")); }
+
+private:
+    bool record(const QString &command)
+    {
+        ran << command;
+        return runs.removeOne(command);
+    }
+};
+
+// The keys (with their modifiers) that reached the widgets of this program's
+// windows other than `form`, as the toolkit delivered them.
+class KeysDelivered : public QObject {
+public:
+    explicit KeysDelivered(QWidget *form) : m_form(form) { qApp->installEventFilter(this); }
+    QSet<QString> keys;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyPress && e->spontaneous() && o->isWidgetType()
+            && static_cast<QWidget *>(o)->window() != m_form) {
+            auto *k = static_cast<QKeyEvent *>(e);
+            const int key = k->key();
+            if (key != Qt::Key_Control && key != Qt::Key_Shift && key != Qt::Key_Alt && key != Qt::Key_Meta)
+                keys << QKeySequence(k->keyCombination()).toString();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_form;
+};
+
+// Runs `body` once while a modal window of this program is up and has the
+// keyboard, inside that window's own event loop.
+class WhileModal : public QObject {
+public:
+    explicit WhileModal(std::function<void(QWidget *modal)> body) : m_body(std::move(body))
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || !focusWithin(modal->winId()))
+                return;
+            m_timer.stop();
+            ran = true;
+            m_body(modal);
+        });
+        m_timer.start(50);
+    }
+    bool ran = false;
+
+private:
+    std::function<void(QWidget *)> m_body;
+    QTimer m_timer;
 };
 
 // A key the form keeps from its engine: it comes to this program.
@@ -147,6 +215,97 @@ private slots:
             QCOMPARE(answer.seen.size(), 1);
         }
         QCOMPARE(KeyboardHookHandle, std::uint64_t(0));
+    }
+
+    void keysTypedIntoTheFormsOwnDialogsAreKept_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("開く") << QStringLiteral("open");
+        QTest::newRow("名前を付けて保存") << QStringLiteral("save");
+        QTest::newRow("印刷") << QStringLiteral("print");
+    }
+
+    // The form's own open, save and print dialogs: the engine's shortcuts
+    // typed into one are kept from it as they are from the engine, no command
+    // of the form runs beneath it (also when the user goes back to the engine
+    // while the dialog waits), and every other key reaches the dialog.
+    void keysTypedIntoTheFormsOwnDialogsAreKept()
+    {
+        QFETCH(QString, command);
+        KeysForm f;
+        f.setWdfFileFullPath(copyOf(QStringLiteral("dialogkeys.doc")));
+        QVERIFY(f.showAndWait());
+        clickIntoEngine(f);
+        const QString before = bodyText(f);
+        TSpeedButton *button = command == QStringLiteral("open") ? f.btnFileOpen
+            : command == QStringLiteral("save")                  ? f.btnFileSave
+                                                                  : f.btnPrint;
+        // Of each row of the engine's keys the form keeps (Alt+F4 aside: the
+        // window manager's own binding for it comes first and closes the dialog).
+        const QStringList kept{QStringLiteral("ctrl+s"), QStringLiteral("ctrl+o"), QStringLiteral("ctrl+p"),
+            QStringLiteral("ctrl+w"), QStringLiteral("ctrl+F4"), QStringLiteral("ctrl+alt+o"),
+            QStringLiteral("ctrl+shift+F12"), QStringLiteral("ctrl+shift+alt+F10"), QStringLiteral("shift+alt+F2"),
+            QStringLiteral("shift+F12"), QStringLiteral("alt+F5"),
+            QStringLiteral("F1"), QStringLiteral("F12")};
+        KeysDelivered delivered(&f);
+        bool arrived = true, keptOnDialog = false, engineFocused = false, backToDialog = false;
+        QStringList ranInDialog, ranInEngine;
+        QSet<QString> inDialog;
+        std::uint64_t dialogWindow = 0;
+        WhileModal during([&](QWidget *dialog) {
+            dialogWindow = dialog->winId();
+            keptOnDialog = platform::KeyGrabs::grabsOn(dialogWindow);
+            f.ran.clear();
+            delivered.keys.clear();
+            for (const QString &combo : kept)
+                arrived = pressKeysHere({combo}) && arrived;
+            // Alt+X closes the form and is the dialog's as well; a letter is
+            // the dialog's alone.
+            arrived = pressKeysHere({QStringLiteral("alt+x"), QStringLiteral("q")}) && arrived;
+            inDialog = delivered.keys;
+            ranInDialog = f.ran;
+            // The docked engine is another program's window, which the
+            // dialog's modality does not hold: the user clicks into it beside
+            // the dialog and types the shortcuts there.
+            const QRect panel(f.PanelLeft->mapToGlobal(QPoint(0, 0)), f.PanelLeft->size());
+            const QRect covered = dialog->frameGeometry();
+            const QList<QPoint> beside{panel.bottomLeft() + QPoint(30, -30), panel.topLeft() + QPoint(30, 30),
+                panel.bottomRight() + QPoint(-30, -30)};
+            for (const QPoint &at : beside)
+                if (!covered.contains(at)) {
+                    engineFocused = clickInto(f.wdfWordHandle(), at);
+                    break;
+                }
+            arrived = pressKeysHere({QStringLiteral("ctrl+s"), QStringLiteral("ctrl+o")}) && arrived;
+            ranInEngine = f.ran.mid(ranInDialog.size());
+            // Back to the dialog by its title bar, and the user cancels it.
+            const QRect frame = dialog->frameGeometry();
+            clickAtScreen(QPoint(frame.center().x(), (frame.top() + dialog->geometry().top()) / 2));
+            backToDialog = waitUntil([&] { return focusWithin(dialogWindow); }, 5000);
+            pressKeys({QStringLiteral("Escape")});
+        });
+        f.runs = {command};
+        QVERIFY(clickOn(button));
+        QVERIFY2(during.ran, "the dialog never came up with the keyboard");
+        QVERIFY(arrived);
+        QCOMPARE(inDialog, (QSet<QString>{QStringLiteral("Alt+X"), QStringLiteral("Q")}));
+        QCOMPARE(ranInDialog, QStringList());
+        QVERIFY(engineFocused);
+        QCOMPARE(ranInEngine, QStringList());
+        QVERIFY(keptOnDialog);
+        QVERIFY(backToDialog);
+        QVERIFY(f.isVisible());
+        // Once the dialog is answered its window is given back, and the
+        // shortcuts run the form's commands again.
+        QVERIFY(waitUntil([&] { return !QApplication::activeModalWidget(); }, 5000));
+        QVERIFY(!platform::KeyGrabs::grabsOn(dialogWindow));
+        f.ran.clear();
+        clickIntoEngine(f);
+        key(QStringLiteral("ctrl+s"));
+        QCOMPARE(f.ran, QStringList{QStringLiteral("overwrite")});
+        QCOMPARE(bodyText(f), before);
+        QVERIFY(f.wdfWordDoc()->Saved());
+        QVERIFY(f.close());
     }
 
     void aDocumentFromATemplateIsSavedUnderAName()

@@ -136,33 +136,36 @@ private slots:
         // "let go", "held", "hidden", "no engine", or nothing.
         QTest::addColumn<QString>("holds");
         QTest::addColumn<QString>("enabled");
-        QTest::addColumn<bool>("keys");
-        QTest::addColumn<bool>("mouse");
+        // The watches: "k" the shortcuts kept from the engine, "d" also kept
+        // from the form's own dialogs, "r" a kept key runs the form's command,
+        // "m" the mouse watch; "-" for each one off.
+        QTest::addColumn<QString>("watches");
         const auto row = [](const char *name, S life, bool doc, bool over, ZoomLimit zoom, const char *holds,
-                             const char *enabled, bool keys, bool mouse) {
+                             const char *enabled, const char *watches) {
             QTest::newRow(name) << life << doc << over << zoom << QString::fromLatin1(holds)
-                                << QString::fromLatin1(enabled) << keys << mouse;
+                                << QString::fromLatin1(enabled) << QString::fromLatin1(watches);
         };
         const ZoomLimit none = ZoomLimit::None;
-        row("created", S::Created, false, false, none, "", "xx-------", false, false);
-        row("shown, before the first open", S::Shown, false, false, none, "", "xx-------", false, false);
-        row("opening, before the load", S::Opening, false, false, none, "", "xx-------", true, true);
-        row("opening, the load runs", S::Opening, false, false, none, "loading", "xx-------", false, false);
-        row("opening, the old engine let go", S::Opening, true, true, none, "let go", "xxxxxxxxx", false, false);
-        row("ready, no document", S::Ready, false, false, none, "", "xx-------", true, true);
-        row("ready, a file of its own", S::Ready, true, true, none, "", "xxxxxxxxx", true, true);
-        row("ready, from a template", S::Ready, true, false, none, "", "xxx-xxxxx", true, true);
-        row("ready, zoomed out to the floor", S::Ready, true, true, ZoomLimit::Floor, "", "xxxxx-xxx", true, true);
-        row("ready, zoomed in to the ceiling", S::Ready, true, false, ZoomLimit::Ceiling, "", "xxx-xx-xx", true, true);
+        row("created", S::Created, false, false, none, "", "xx-------", "----");
+        row("shown, before the first open", S::Shown, false, false, none, "", "xx-------", "----");
+        row("opening, before the load", S::Opening, false, false, none, "", "xx-------", "k-rm");
+        row("opening, the load runs", S::Opening, false, false, none, "loading", "xx-------", "----");
+        row("opening, the old engine let go", S::Opening, true, true, none, "let go", "xxxxxxxxx", "----");
+        row("ready, no document", S::Ready, false, false, none, "", "xx-------", "k-rm");
+        row("ready, a file of its own", S::Ready, true, true, none, "", "xxxxxxxxx", "k-rm");
+        row("ready, from a template", S::Ready, true, false, none, "", "xxx-xxxxx", "k-rm");
+        row("ready, zoomed out to the floor", S::Ready, true, true, ZoomLimit::Floor, "", "xxxxx-xxx", "k-rm");
+        row("ready, zoomed in to the ceiling", S::Ready, true, false, ZoomLimit::Ceiling, "", "xxx-xx-xx", "k-rm");
         // A dialog of the form's own keeps its shortcuts watched: its keys are
-        // kept from the engine, and the form's commands check what they may do.
-        row("ready, the form's own dialog", S::Ready, true, true, none, "form dialog", "xxxxxxxxx", true, false);
-        row("ready, the engine's dialog", S::Ready, true, true, none, "engine dialog", "---------", true, false);
-        row("ready, the program holds the keys", S::Ready, true, true, none, "held", "xxxxxxxxx", false, false);
-        row("ready, hidden", S::Ready, true, true, none, "hidden", "xxxxxxxxx", false, false);
-        row("ready, no engine", S::Ready, false, false, none, "no engine", "---------", false, false);
-        row("the engine's end is told", S::EngineLost, false, false, none, "", "xx-------", false, false);
-        row("closing", S::Closing, false, false, none, "hidden", "xx-------", false, false);
+        // kept from the engine and from the dialog, and run no command while it
+        // waits for its answer.
+        row("ready, the form's own dialog", S::Ready, true, true, none, "form dialog", "xxxxxxxxx", "kd--");
+        row("ready, the engine's dialog", S::Ready, true, true, none, "engine dialog", "---------", "k-r-");
+        row("ready, the program holds the keys", S::Ready, true, true, none, "held", "xxxxxxxxx", "----");
+        row("ready, hidden", S::Ready, true, true, none, "hidden", "xxxxxxxxx", "----");
+        row("ready, no engine", S::Ready, false, false, none, "no engine", "---------", "----");
+        row("the engine's end is told", S::EngineLost, false, false, none, "", "xx-------", "----");
+        row("closing", S::Closing, false, false, none, "hidden", "xx-------", "----");
     }
 
     void screenStateFollowsTheFormsState()
@@ -173,8 +176,7 @@ private slots:
         QFETCH(wordhost::ZoomLimit, zoom);
         QFETCH(QString, holds);
         QFETCH(QString, enabled);
-        QFETCH(bool, keys);
-        QFETCH(bool, mouse);
+        QFETCH(QString, watches);
         wordhost::ScreenInputs in;
         in.toolbar = {holds != QLatin1String("no engine"), document, overwritable, zoom};
         in.life = life;
@@ -186,8 +188,10 @@ private slots:
         in.keysHeld = holds == QLatin1String("held");
         const wordhost::ScreenState s = wordhost::screenStateFor(in);
         QCOMPARE(enabledSet(s.toolbar), enabled);
-        QCOMPARE(s.keyWatch, keys);
-        QCOMPARE(s.mouseWatch, mouse);
+        const auto mark = [](bool on, char c) { return on ? QLatin1Char(c) : QLatin1Char('-'); };
+        const QString got = QString() + mark(s.keyWatch, 'k') + mark(s.dialogKeyWatch, 'd') + mark(s.shortcuts, 'r')
+                            + mark(s.mouseWatch, 'm');
+        QCOMPARE(got, watches);
     }
 
     void aButtonShownLaterMovesNoOther()
