@@ -162,14 +162,18 @@ void TqvWordFormEx::WMHookKey(const KeyCombo &key)
 
 void TqvWordFormEx::RunToolAction(const std::function<void()> &handler)
 {
-    if (isActiveWindow()) {
+    // The window manager's word, not the toolkit's: the engine may take the
+    // keyboard by itself while another program's window covers the form, and
+    // the window manager then names the form active without raising it.
+    if (platform::isInFront(internalWinId())) {
         RunGuarded(handler);
         return;
     }
     raise();
+    activateWindow();
     RunGuarded(handler);
     if (FwdfWordApp)
-        RunGuarded([this] { m_keyRouting->keysToEngine(); });
+        RunGuarded([this] { m_keyRouting->keysToEngine(true); });
 }
 
 void TqvWordFormEx::ForgetEngineDialog()

@@ -118,6 +118,37 @@ QString bodyText(TestForm &f)
     return f.wdfWordDoc()->document().Content().Text();
 }
 
+// The window the window manager names active.
+std::uint64_t activeWindow()
+{
+    return xdotool({QStringLiteral("getactivewindow")}).toULongLong();
+}
+
+// Whether the window manager stacks window `upper` above window `lower`.
+bool stackedAbove(std::uint64_t upper, std::uint64_t lower)
+{
+    QProcess p;
+    p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    p.waitForFinished();
+    // "..._STACKING(WINDOW): window id # 0x400006, 0x1400006", bottom first.
+    QList<std::uint64_t> order;
+    for (const QString &id : QString::fromLatin1(p.readAllStandardOutput()).section(QLatin1Char('#'), 1).split(QLatin1Char(',')))
+        order << id.trimmed().toULongLong(nullptr, 16);
+    return order.contains(upper) && order.contains(lower) && order.indexOf(upper) > order.indexOf(lower);
+}
+
+// The key sink's window, once it is shown.
+std::uint64_t keySinkWindow()
+{
+    std::uint64_t w = 0;
+    waitUntil([&] {
+        return (w = xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^key-sink$")})
+                        .section(QLatin1Char('\n'), 0, 0)
+                        .toULongLong()) != 0;
+    }, 10000);
+    return w;
+}
+
 // Another program: a window with one field that prints every key it gets.
 int runKeySink(int argc, char **argv)
 {
@@ -136,8 +167,15 @@ int runKeySink(int argc, char **argv)
         }
     } printer;
     edit.installEventFilter(&printer);
-    edit.resize(300, 40);
-    edit.move(1200, 50);
+    // At 1200, 50 unless told where: x y width height.
+    const QStringList place = QCoreApplication::arguments().mid(2);
+    if (place.size() == 4) {
+        edit.resize(place[2].toInt(), place[3].toInt());
+        edit.move(place[0].toInt(), place[1].toInt());
+    } else {
+        edit.resize(300, 40);
+        edit.move(1200, 50);
+    }
     edit.show();
     return app.exec();
 }
@@ -305,6 +343,48 @@ private slots:
         QCOMPARE(f.ran, QStringList{QStringLiteral("overwrite")});
         QCOMPARE(bodyText(f), before);
         QVERIFY(f.wdfWordDoc()->Saved());
+        QVERIFY(f.close());
+    }
+
+    // Another program's window is active and covers the form; the engine
+    // takes the keyboard by itself (its own focus request, made here from
+    // outside as the engine's would reach the X server), and the window
+    // manager, which follows the focus, names the form active but leaves it
+    // covered. A shortcut typed then reaches the form through its grab: the
+    // form comes to the front as the active window, the command runs, and the
+    // engine has the keyboard afterwards.
+    void aShortcutWhileTheFormIsNotInFrontBringsItForward()
+    {
+        KeysForm f;
+        f.setWdfFileFullPath(copyOf(QStringLiteral("behind.doc")));
+        QVERIFY(f.showAndWait());
+        clickIntoEngine(f);
+        const QRect over(f.frameGeometry().center() - QPoint(150, 100), QSize(300, 200));
+        QProcess other;
+        other.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--key-sink"), QString::number(over.x()), QString::number(over.y()),
+             QString::number(over.width()), QString::number(over.height())});
+        QVERIFY(other.waitForStarted());
+        const std::uint64_t otherWindow = keySinkWindow();
+        QVERIFY(otherWindow);
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(otherWindow)});
+        QVERIFY(waitUntil([&] { return activeWindow() == otherWindow && focusWithin(otherWindow); }, 5000));
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(f.wdfWordHandle())});
+        QVERIFY(waitUntil([&] { return focusWithin(f.wdfWordHandle()); }, 5000));
+        QVERIFY2(stackedAbove(otherWindow, f.winId()), "the other program's window is not over the form");
+
+        key(QStringLiteral("ctrl+o"));
+        QCOMPARE(f.ran, QStringList{QStringLiteral("open")});
+        QVERIFY2(waitUntil([&] { return stackedAbove(f.winId(), otherWindow) && activeWindow() == f.winId(); }, 5000),
+                 qPrintable(QStringLiteral("active %1, form %2").arg(activeWindow(), 0, 16).arg(f.winId(), 0, 16)));
+        QVERIFY2(waitUntil([&] { return focusWithin(f.wdfWordHandle()); }, 5000),
+                 qPrintable(QStringLiteral("the keyboard is on %1").arg(inputFocus(), 0, 16)));
+        // The keys typed now are the engine's.
+        typeText(QStringLiteral("zq"));
+        QVERIFY2(waitUntil([&] { return bodyText(f).contains(QStringLiteral("zq")); }, 5000), qPrintable(bodyText(f)));
+        other.kill();
+        other.waitForFinished();
+        f.wdfWordDoc()->setSaved(true);
         QVERIFY(f.close());
     }
 
