@@ -16,7 +16,10 @@
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -37,18 +40,51 @@ struct RowFormatCopy {
     std::vector<std::vector<Any>> cells;
 };
 
-// The format of the rows last put on the clipboard by this layer, with the
-// engine that copied them. One per program, as the clipboard is one.
+// The rows last put on the clipboard by this layer, with the engine and table
+// they came from. One per program, as the clipboard is one. Their format is
+// read only when a paste needs it: rows the engine inserts next to a row take
+// that row's format, so a row pasted beside itself needs none of it.
+struct CopiedRowsState {
+    std::uint64_t serial = 0; // one per copy
+    std::weak_ptr<UnoSession> session;
+    Reference<text::XTextTable> table;
+    bool wholeRows = false;
+    // Where the copied rows lie now, while `where` holds: the table then has
+    // `tableRows` rows, and nothing but this layer has moved them.
+    bool where = false;
+    sal_Int32 first = 0, last = 0, tableRows = 0;
+    sal_Int32 cellsOfLast = 0; // the cells of the last copied row
+    std::optional<std::vector<RowFormatCopy>> format;
+};
+
+// No engine call is made with the lock held: a stuck engine would hold it.
 struct CopiedRows {
     std::mutex mutex;
-    std::weak_ptr<UnoSession> session;
-    std::vector<RowFormatCopy> rows;
+    CopiedRowsState state;
 };
 
 CopiedRows &copied()
 {
-    static CopiedRows c;
+    // Never destroyed: what it holds of the engine is not released after the
+    // engine's bridge has gone with the program's end.
+    static CopiedRows &c = *new CopiedRows;
     return c;
+}
+
+CopiedRowsState copiedNow()
+{
+    auto &c = copied();
+    std::lock_guard lock(c.mutex);
+    return c.state;
+}
+
+// Changes the record, unless another copy has replaced it meanwhile.
+template <class F> void updateCopied(std::uint64_t serial, F &&f)
+{
+    auto &c = copied();
+    std::lock_guard lock(c.mutex);
+    if (c.state.serial == serial)
+        f(c.state);
 }
 
 template <size_t N> std::vector<Any> read(const Reference<beans::XPropertySet> &ps, const char *const (&names)[N])
@@ -59,59 +95,81 @@ template <size_t N> std::vector<Any> read(const Reference<beans::XPropertySet> &
     return values;
 }
 
-// Sets only the values that differ: each change of a cell's format costs the
-// engine a new layout of the table, and a pasted row mostly has them already.
+// Sets the values that differ from what the row has; each set costs the engine
+// a new layout of the table.
 template <size_t N>
-void write(const Reference<beans::XPropertySet> &ps, const char *const (&names)[N], const std::vector<Any> &values)
+void write(const Reference<beans::XPropertySet> &ps, const char *const (&names)[N], const std::vector<Any> &values,
+    const std::vector<Any> &now)
 {
-    const std::vector<Any> now = read(ps, names);
-    for (size_t i = 0; i < values.size() && i < N; ++i)
+    for (size_t i = 0; i < values.size() && i < N && i < now.size(); ++i)
         if (now[i] != values[i])
             ps->setPropertyValue(rtl::OUString::createFromAscii(names[i]), values[i]);
 }
 
-Reference<beans::XPropertySet> rowProps(const Part &p, sal_Int32 row)
+Reference<beans::XPropertySet> rowProps(const Reference<text::XTextTable> &table, sal_Int32 row)
 {
-    return Reference<beans::XPropertySet>(p.table->getRows()->getByIndex(row), UNO_QUERY_THROW);
+    return Reference<beans::XPropertySet>(table->getRows()->getByIndex(row), UNO_QUERY_THROW);
 }
 
-std::vector<RowFormatCopy> formatOf(const Part &p)
+RowFormatCopy formatOfRow(const Reference<text::XTextTable> &table, sal_Int32 row)
 {
-    std::vector<RowFormatCopy> out;
-    for (sal_Int32 row = p.first; row <= p.last; ++row) {
-        RowFormatCopy f;
-        f.row = read(rowProps(p, row), RowFormat);
-        for (const auto &cell : rowCells(p.table, row))
-            f.cells.push_back(read(Reference<beans::XPropertySet>(cell, UNO_QUERY_THROW), CellFormat));
-        out.push_back(std::move(f));
-    }
-    return out;
+    RowFormatCopy f;
+    f.row = read(rowProps(table, row), RowFormat);
+    for (const auto &cell : rowCells(table, row))
+        f.cells.push_back(read(Reference<beans::XPropertySet>(cell, UNO_QUERY_THROW), CellFormat));
+    return f;
 }
 
-void applyFormat(const Part &p, sal_Int32 firstRow, const std::vector<RowFormatCopy> &format)
+// Gives a row the format `want`; `now` is the row's format as the engine made it.
+void applyFormat(const Reference<text::XTextTable> &table, sal_Int32 row, const RowFormatCopy &want,
+    const RowFormatCopy &now)
 {
-    for (size_t i = 0; i < format.size(); ++i) {
-        const sal_Int32 row = firstRow + sal_Int32(i);
-        write(rowProps(p, row), RowFormat, format[i].row);
-        const auto cells = rowCells(p.table, row);
-        for (size_t col = 0; col < std::min(format[i].cells.size(), cells.size()); ++col)
-            write(Reference<beans::XPropertySet>(cells[col], UNO_QUERY_THROW), CellFormat, format[i].cells[col]);
-    }
+    if (want.row != now.row)
+        write(rowProps(table, row), RowFormat, want.row, now.row);
+    if (want.cells == now.cells)
+        return;
+    const auto cells = rowCells(table, row);
+    const size_t n = std::min({want.cells.size(), now.cells.size(), cells.size()});
+    for (size_t col = 0; col < n; ++col)
+        if (want.cells[col] != now.cells[col])
+            write(Reference<beans::XPropertySet>(cells[col], UNO_QUERY_THROW), CellFormat, want.cells[col],
+                now.cells[col]);
 }
 
-// Whole rows, or the part's cells, as the engine's cell range.
-Reference<table::XCellRange> cellRangeOf(const Part &p)
+// Reads the copied rows' format while they are known to lie where they were
+// copied, and keeps it with the record. False when they are not.
+bool readCopiedFormat(CopiedRowsState &c)
 {
-    if (p.first < 0 || p.last < p.first || p.last >= p.table->getRows()->getCount())
+    if (c.format)
+        return true;
+    if (!c.where || c.table->getRows()->getCount() != c.tableRows)
+        return false;
+    std::vector<RowFormatCopy> format;
+    for (sal_Int32 row = c.first; row <= c.last; ++row)
+        format.push_back(formatOfRow(c.table, row));
+    c.format = format;
+    updateCopied(c.serial, [&](CopiedRowsState &now) { now.format = std::move(format); });
+    return true;
+}
+
+// Whole rows, or the part's cells, as the engine's cell range; `tableRows` and
+// `cellsOfLast` tell what the range was made from.
+Reference<table::XCellRange> cellRangeOf(const Part &p, sal_Int32 *tableRows = nullptr, sal_Int32 *cellsOfLast = nullptr)
+{
+    const sal_Int32 count = p.table->getRows()->getCount();
+    if (p.first < 0 || p.last < p.first || p.last >= count)
         throw EngineError(QStringLiteral("範囲が表の外に出ます．"));
     const bool whole = p.kind == Part::Kind::Rows;
+    const sal_Int32 cells = whole ? sal_Int32(rowCells(p.table, p.last).size()) : 0;
     const sal_Int32 from = whole ? 0 : p.firstCol;
-    const sal_Int32 to = whole ? sal_Int32(rowCells(p.table, p.last).size()) - 1 : p.lastCol;
+    const sal_Int32 to = whole ? cells - 1 : p.lastCol;
     if (to < 0)
         throw EngineError(QStringLiteral("範囲にセルがありません．"));
-    const rtl::OUString name = cellName(from, p.first) + ":" + cellName(to, p.last);
-    Reference<table::XCellRange> range(p.table, UNO_QUERY_THROW);
-    return range->getCellRangeByName(name);
+    if (tableRows)
+        *tableRows = count;
+    if (cellsOfLast)
+        *cellsOfLast = cells;
+    return wholeRowsRange(p.table, p.first, p.last, from, to);
 }
 
 Reference<frame::XController> controllerOf(const Part &p)
@@ -124,22 +182,44 @@ Reference<frame::XController> controllerOf(const Part &p)
     return c;
 }
 
-void dispatch(const Part &p, const char *command)
+// One dispatch helper per engine: making one is a call into the engine. Kept
+// like the record above, and made outside the lock.
+Reference<frame::XDispatchHelper> dispatchHelper(const std::shared_ptr<UnoSession> &s)
+{
+    struct Kept {
+        std::mutex mutex;
+        std::weak_ptr<UnoSession> of;
+        Reference<frame::XDispatchHelper> helper;
+    };
+    static Kept &kept = *new Kept;
+    {
+        std::lock_guard lock(kept.mutex);
+        if (kept.helper.is() && kept.of.lock() == s)
+            return kept.helper;
+    }
+    auto helper = frame::DispatchHelper::create(s->context());
+    std::lock_guard lock(kept.mutex);
+    kept.helper = helper;
+    kept.of = s;
+    return helper;
+}
+
+void dispatch(const Part &p, const Reference<frame::XController> &controller, const char *command)
 {
     auto s = liveOrThrow(p.session);
-    Reference<frame::XDispatchProvider> frame(controllerOf(p)->getFrame(), UNO_QUERY_THROW);
-    frame::DispatchHelper::create(s->context())
-        ->executeDispatch(frame, rtl::OUString::createFromAscii(command), rtl::OUString(), 0, {});
+    Reference<frame::XDispatchProvider> frame(controller->getFrame(), UNO_QUERY_THROW);
+    dispatchHelper(s)->executeDispatch(frame, rtl::OUString::createFromAscii(command), rtl::OUString(), 0, {});
 }
 
 // Runs f with the engine's selection moved for the clipboard commands, and puts
 // the user's selection back afterwards: these methods select nothing.
 template <class F> void withSelectionKept(const Part &p, F &&f)
 {
-    Reference<view::XSelectionSupplier> sel(controllerOf(p), UNO_QUERY_THROW);
+    const auto controller = controllerOf(p);
+    Reference<view::XSelectionSupplier> sel(controller, UNO_QUERY_THROW);
     const Any before = sel->getSelection();
     try {
-        f(sel);
+        f(controller, sel);
     } catch (...) {
         try {
             sel->select(before);
@@ -163,7 +243,78 @@ void putCursorAtStartOf(const Reference<view::XSelectionSupplier> &sel, const Pa
     vcs->getViewCursor()->gotoRange(cell->getStart(), false);
 }
 
+// What a paste at a place needs to know of the rows on the clipboard.
+struct PasteSource {
+    bool ours = false; // rows this layer copied in this engine
+    bool sameTable = false;
+    sal_Int32 rows = 0;
+    // The copied row the engine takes the new rows' format from, when it is
+    // one of them (-1: another row), and its cells.
+    sal_Int32 formatRow = -1;
+    sal_Int32 cells = -1;
+};
+
+PasteSource pasteSource(const CopiedRowsState &c, const Part &p, sal_Int32 at, sal_Int32 before)
+{
+    PasteSource src;
+    if (!c.wholeRows || c.session.lock() != p.session.lock() || !c.table.is())
+        return src;
+    src.ours = true;
+    src.rows = c.last - c.first + 1;
+    src.sameTable = c.table == p.table;
+    if (!src.sameTable || !c.where || c.tableRows != before)
+        return src;
+    // Rows inserted next to a row copy that row; appended ones, the last row.
+    const sal_Int32 model = at == before ? before - 1 : at;
+    if (model >= c.first && model <= c.last)
+        src.formatRow = model - c.first;
+    if (model == c.last)
+        src.cells = c.cellsOfLast;
+    return src;
+}
+
+// The rows this layer copied follow a change of their table: rows inserted
+// above them move them down.
+void followInsert(CopiedRowsState &c, const Reference<text::XTextTable> &table, sal_Int32 at, sal_Int32 count)
+{
+    if (!c.where || c.table != table)
+        return;
+    c.tableRows += count;
+    if (at <= c.first) {
+        c.first += count;
+        c.last += count;
+    }
+}
+
 } // namespace
+
+Reference<table::XCellRange> uno::wholeRowsRange(
+    const Reference<text::XTextTable> &table, sal_Int32 first, sal_Int32 last, sal_Int32 fromCol, sal_Int32 toCol)
+{
+    const rtl::OUString name = cellName(fromCol, first) + ":" + cellName(toCol, last);
+    return Reference<table::XCellRange>(table, UNO_QUERY_THROW)->getCellRangeByName(name);
+}
+
+void uno::rowsInserted(const Reference<text::XTextTable> &table, sal_Int32 at, sal_Int32 count)
+{
+    auto &c = copied();
+    std::lock_guard lock(c.mutex);
+    followInsert(c.state, table, at, count);
+}
+
+void uno::beforeRowsRemoved(const Reference<text::XTextTable> &table)
+{
+    // The copied rows may go: their format is read while they are there.
+    CopiedRowsState c = copiedNow();
+    if (c.table != table || !c.where)
+        return;
+    try {
+        readCopiedFormat(c);
+    } catch (const uno::Exception &e) {
+        qCInfo(lcEngine) << "the copied rows' format could not be read:" << toQ(e.Message);
+    }
+    updateCopied(c.serial, [](CopiedRowsState &now) { now.where = false; });
+}
 
 void Word::Range::Copy() const
 {
@@ -171,15 +322,25 @@ void Word::Range::Copy() const
     if (p.kind == Part::Kind::Point)
         throw EngineError(QStringLiteral("範囲が空です．"));
     guarded([&] {
-        withSelectionKept(p, [&](const Reference<view::XSelectionSupplier> &sel) {
-            sel->select(Any(cellRangeOf(p)));
-            dispatch(p, ".uno:Copy");
+        sal_Int32 tableRows = 0, cellsOfLast = 0;
+        withSelectionKept(p, [&](const Reference<frame::XController> &controller,
+                                 const Reference<view::XSelectionSupplier> &sel) {
+            sel->select(Any(cellRangeOf(p, &tableRows, &cellsOfLast)));
+            dispatch(p, controller, ".uno:Copy");
         });
-        auto format = p.kind == Part::Kind::Rows ? formatOf(p) : std::vector<RowFormatCopy>{};
-        auto &c = copied();
-        std::lock_guard lock(c.mutex);
+        auto &rec = copied();
+        std::lock_guard lock(rec.mutex);
+        auto &c = rec.state;
+        ++c.serial;
         c.session = p.session;
-        c.rows = std::move(format);
+        c.table = p.table;
+        c.wholeRows = p.kind == Part::Kind::Rows;
+        c.where = c.wholeRows;
+        c.first = p.first;
+        c.last = p.last;
+        c.tableRows = tableRows;
+        c.cellsOfLast = cellsOfLast;
+        c.format.reset();
     });
 }
 
@@ -192,32 +353,55 @@ void Word::Range::Paste()
         const sal_Int32 at = p.first; // pasted rows go in before the covered rows, or at the point
         if (at < 0 || at > before)
             throw EngineError(QStringLiteral("範囲が表の外に出ます．"));
-        withSelectionKept(p, [&](const Reference<view::XSelectionSupplier> &sel) {
-            // The engine pastes rows only above a row: below the last one, it
-            // pastes above a row added for the purpose and removed again.
+        CopiedRowsState c = copiedNow();
+        const PasteSource src = pasteSource(c, p, at, before);
+        withSelectionKept(p, [&](const Reference<frame::XController> &controller,
+                                 const Reference<view::XSelectionSupplier> &sel) {
+            if (src.ours) {
+                // The engine makes the rows with the format of the row beside
+                // them, and the paste fills their cells.
+                rows->insertByIndex(at, src.rows);
+                const sal_Int32 cells
+                    = src.cells >= 0 ? src.cells : sal_Int32(rowCells(p.table, at + src.rows - 1).size());
+                sel->select(Any(wholeRowsRange(p.table, at, at + src.rows - 1, 0, cells - 1)));
+                dispatch(p, controller, ".uno:Paste");
+                return;
+            }
+            // Whatever else the clipboard holds, the engine makes rows of it
+            // only above a row: below the last one, it pastes above a row added
+            // for the purpose and removed again.
             const bool append = at == before;
             if (append)
                 rows->insertByIndex(before, 1);
             putCursorAtStartOf(sel, p, at);
-            dispatch(p, ".uno:PasteRowsBefore");
+            dispatch(p, controller, ".uno:PasteRowsBefore");
             if (append)
                 rows->removeByIndex(rows->getCount() - 1, 1);
         });
-        const sal_Int32 pasted = rows->getCount() - before;
+        const sal_Int32 pasted = src.ours ? src.rows : rows->getCount() - before;
         if (pasted < 1)
             throw EngineError(QStringLiteral("クリップボードの内容を表の行として貼り付けられません．"));
-        std::vector<RowFormatCopy> format;
-        {
-            auto &c = copied();
-            std::lock_guard lock(c.mutex);
-            if (c.session.lock() == p.session.lock() && sal_Int32(c.rows.size()) == pasted)
-                format = c.rows;
-        }
         p.kind = Part::Kind::Rows;
         p.first = at;
         p.last = at + pasted - 1;
         p.firstCol = p.lastCol = 0;
-        applyFormat(p, at, format);
+        if (!src.ours)
+            return;
+        // The copied rows follow the rows just inserted above them.
+        followInsert(c, p.table, at, pasted);
+        updateCopied(c.serial, [&](CopiedRowsState &now) { followInsert(now, p.table, at, pasted); });
+        // Every new row has the format of one row; only the copied rows that
+        // are not that row need theirs.
+        bool needed = false;
+        for (sal_Int32 i = 0; i < pasted && !needed; ++i)
+            needed = i != src.formatRow;
+        if (!needed || !readCopiedFormat(c) || sal_Int32(c.format->size()) != pasted)
+            return;
+        const RowFormatCopy made
+            = src.formatRow >= 0 ? (*c.format)[size_t(src.formatRow)] : formatOfRow(p.table, at);
+        for (sal_Int32 i = 0; i < pasted; ++i)
+            if (i != src.formatRow)
+                applyFormat(p.table, at + i, (*c.format)[size_t(i)], made);
     });
     d->text.clear();
     d->cursor.clear();

@@ -273,6 +273,7 @@ Word::Row Word::Rows::Add()
         // The engine gives a row appended this way the last row's format.
         const sal_Int32 n = rowCount(p.table);
         p.table->getRows()->insertByIndex(n, 1);
+        rowsInserted(p.table, n, 1);
         Word::Row row;
         Access::d(row) = std::make_shared<Range::TablePart>(p);
         Access::d(row)->first = Access::d(row)->last = n;
@@ -287,6 +288,7 @@ void Word::Rows::Delete()
         const auto [first, last] = coveredRows(p);
         if (first < 0 || last >= rowCount(p.table) || last < first)
             throw EngineError(NoSuchMember);
+        beforeRowsRemoved(p.table);
         p.table->getRows()->removeByIndex(first, last - first + 1);
     });
 }

@@ -5,6 +5,7 @@
 
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
 
@@ -61,6 +62,13 @@ Word::Range makeCellRange(const std::weak_ptr<UnoSession> &s, const Reference<cs
 bool isTableInformation(int type);
 int tableInformation(
     const Reference<css::text::XTextRange> &start, const Reference<css::text::XTextRange> &end, int type);
+// The cells fromCol..toCol of rows first..last (0-based) as the engine's cell range.
+Reference<css::table::XCellRange> wholeRowsRange(const Reference<css::text::XTextTable> &table, sal_Int32 first,
+    sal_Int32 last, sal_Int32 fromCol, sal_Int32 toCol);
+// What the clipboard's rows know of the table they were copied from follows
+// the rows this layer inserts into a table and removes from it.
+void rowsInserted(const Reference<css::text::XTextTable> &table, sal_Int32 at, sal_Int32 count);
+void beforeRowsRemoved(const Reference<css::text::XTextTable> &table);
 // Delete of a range in a table: the content of the covered cells.
 void clearTableRange(const Word::Range &r);
 // The part of a range in a table; EngineError for one that is not in a table.

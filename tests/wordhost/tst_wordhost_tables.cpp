@@ -440,6 +440,60 @@ private slots:
         QVERIFY(!t[3].height.isEmpty());
     }
 
+    // New rows take their format from the row the engine inserts them beside,
+    // which is not always the copied row: above another row, in a block of rows
+    // that differ, a heading row copied to the end, a row pasted after it went.
+    void pastedRowsBesideOtherRows_data()
+    {
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<QStringList>("rows"); // the first column afterwards
+        QTest::addColumn<QList<int>>("like"); // for each row, the fixture's row whose format it has
+        const QString e;
+        QTest::newRow("InsertRow above a row unlike the one above it")
+            << Action([](Form &f) { f.wdfInsertRow(1, 2, -1); }) << QStringList{"A", e, "B", "C"}
+            << QList<int>{0, 1, 1, 2};
+        QTest::newRow("AddRowEx of a block of two unlike rows")
+            << Action([](Form &f) { f.wdfAddRowEx(1, 2); }) << QStringList{"A", "B", "C", e, e}
+            << QList<int>{0, 1, 2, 1, 2};
+        QTest::newRow("AddTitleRowCopy below an unlike last row")
+            << Action([](Form &f) { f.wdfAddTitleRowCopy(1); }) << QStringList{"A", "B", "C", "A"}
+            << QList<int>{0, 1, 2, 0};
+        QTest::newRow("a deleted row pasted back")
+            << Action([](Form &f) {
+                   f.wdfDeleteRow(1, 2);
+                   auto r = f.wdfRange();
+                   r.Paste();
+               })
+            << Plain << QList<int>{0, 1, 2};
+    }
+
+    void pastedRowsBesideOtherRows()
+    {
+        QFETCH(Action, action);
+        QFETCH(QStringList, rows);
+        QFETCH(QList<int>, like);
+        reload();
+        const QString fixture = m_dir.filePath(QStringLiteral("元.docx"));
+        doc().SaveCopyAs(fixture, QStringLiteral("MS Word 2007 XML"));
+        action(*m_form);
+        QCOMPARE(column(1), rows);
+        const QString saved = m_dir.filePath(QStringLiteral("書式.docx"));
+        doc().SaveCopyAs(saved, QStringLiteral("MS Word 2007 XML"));
+        const auto want = docxxml::bodyTables(fixture).value(0), got = docxxml::bodyTables(saved).value(0);
+        QCOMPARE(got.size(), like.size());
+        for (int r = 0; r < got.size(); ++r) {
+            const docxxml::TableRow &g = got[r], &w = want[like[r]];
+            for (int c = 0; c < 3; ++c) {
+                const QString where = QStringLiteral("row %1 cell %2").arg(r + 1).arg(c + 1);
+                QVERIFY2(g.cells[c].fill == w.cells[c].fill, qPrintable(where + " fill " + g.cells[c].fill));
+                QVERIFY2(g.cells[c].bottom == w.cells[c].bottom, qPrintable(where + " bottom " + g.cells[c].bottom));
+                QVERIFY2(g.cells[c].bold == w.cells[c].bold, qPrintable(where + " bold"));
+                QVERIFY2(g.cells[c].italic == w.cells[c].italic, qPrintable(where + " italic"));
+            }
+            QVERIFY2(g.height == w.height, qPrintable(QStringLiteral("row %1 height %2").arg(r + 1).arg(g.height)));
+        }
+    }
+
     // Merged cells make some steps fail: the methods then stop quietly, and
     // nothing asks or breaks.
     void mergedCells()
