@@ -70,8 +70,9 @@ void DocumentPart::wdfAddRow(int TblNo)
 void DocumentPart::wdfAddRowCopy(int TblNo)
 {
     quietly("wdfAddRowCopy", *this, d->FwdfFileOpened, d->FwdfWordDoc, [&] {
-        const int n = rowCount(d->FwdfWordDoc, TblNo);
-        d->FwdfRange = rowRange(d->FwdfWordDoc, TblNo, n);
+        // Counting the rows and taking the last changes no table: one look-up.
+        const auto rows = tableOf(d->FwdfWordDoc, TblNo).Rows();
+        d->FwdfRange = rows.Item(rows.Count()).Range();
         d->FwdfRange.Copy();
         d->FwdfRange.Move(wdRow, 1);
         d->FwdfRange.Paste();
@@ -81,9 +82,9 @@ void DocumentPart::wdfAddRowCopy(int TblNo)
 void DocumentPart::wdfAddTitleRowCopy(int TblNo)
 {
     quietly("wdfAddTitleRowCopy", *this, d->FwdfFileOpened, d->FwdfWordDoc, [&] {
-        const int n = rowCount(d->FwdfWordDoc, TblNo);
-        Range title = rowRange(d->FwdfWordDoc, TblNo, 1);
-        d->FwdfRange = rowRange(d->FwdfWordDoc, TblNo, n);
+        const auto rows = tableOf(d->FwdfWordDoc, TblNo).Rows();
+        Range title = rows.Item(1).Range();
+        d->FwdfRange = rows.Item(rows.Count()).Range();
         title.Copy();
         d->FwdfRange.Move(wdRow, 1);
         d->FwdfRange.Paste();
