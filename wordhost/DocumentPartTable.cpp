@@ -13,6 +13,7 @@ namespace wordhost {
 namespace {
 
 using engine::Word::Range;
+using engine::Word::SelectionKept;
 using engine::Word::Table;
 using engine::Word::wdRow;
 
@@ -40,6 +41,9 @@ int rowCount(TWordDocument *doc, int tblNo)
 {
     return tableOf(doc, tblNo).Rows().Count();
 }
+
+// The methods that copy and paste keep the user's selection over all their
+// steps (SelectionKept): each step moving it costs a put-back, once is enough.
 
 // The row methods report nothing to their caller: whatever the engine refuses
 // ends the method, and the steps already done stay done.
@@ -70,6 +74,7 @@ void DocumentPart::wdfAddRow(int TblNo)
 void DocumentPart::wdfAddRowCopy(int TblNo)
 {
     quietly("wdfAddRowCopy", *this, d->FwdfFileOpened, d->FwdfWordDoc, [&] {
+        const SelectionKept kept(d->FwdfWordDoc->document());
         // Counting the rows and taking the last changes no table: one look-up.
         const auto rows = tableOf(d->FwdfWordDoc, TblNo).Rows();
         d->FwdfRange = rows.Item(rows.Count()).Range();
@@ -82,6 +87,7 @@ void DocumentPart::wdfAddRowCopy(int TblNo)
 void DocumentPart::wdfAddTitleRowCopy(int TblNo)
 {
     quietly("wdfAddTitleRowCopy", *this, d->FwdfFileOpened, d->FwdfWordDoc, [&] {
+        const SelectionKept kept(d->FwdfWordDoc->document());
         const auto rows = tableOf(d->FwdfWordDoc, TblNo).Rows();
         Range title = rows.Item(1).Range();
         d->FwdfRange = rows.Item(rows.Count()).Range();
@@ -94,6 +100,7 @@ void DocumentPart::wdfAddTitleRowCopy(int TblNo)
 void DocumentPart::wdfAddRowEx(int TblNo, int Row)
 {
     quietly("wdfAddRowEx", *this, d->FwdfFileOpened, d->FwdfWordDoc, [&] {
+        const SelectionKept kept(d->FwdfWordDoc->document());
         const int n = rowCount(d->FwdfWordDoc, TblNo);
         int s = n - Row + 1;
         Range block = blockRange(d->FwdfWordDoc, TblNo, s, wdRow, Row);
@@ -151,6 +158,7 @@ void DocumentPart::wdfDeleteRowEx(int TblNo, int ARow, int InnerRowCnt, int Titl
 void DocumentPart::wdfInsertRow(int TblNo, int ARow, int Direction)
 {
     quietly("wdfInsertRow", *this, d->FwdfFileOpened, d->FwdfWordDoc, [&] {
+        const SelectionKept kept(d->FwdfWordDoc->document());
         Range r = rowRange(d->FwdfWordDoc, TblNo, ARow);
         r.Copy();
         r.Move(wdRow, Direction < 0 ? -1 : 1);
@@ -168,6 +176,7 @@ void DocumentPart::wdfInsertRowEx(int TblNo, int ARow, int InnerRowCnt, int Titl
     if (ARow <= TitleRowCnt)
         return;
     quietly("wdfInsertRowEx", *this, d->FwdfFileOpened, d->FwdfWordDoc, [&] {
+        const SelectionKept kept(d->FwdfWordDoc->document());
         int p = physicalRowOf(ARow, InnerRowCnt, TitleRowCnt);
         if (Direction != 0) {
             Range block = blockRange(d->FwdfWordDoc, TblNo, p, wdRow, InnerRowCnt);

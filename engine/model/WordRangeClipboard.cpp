@@ -4,6 +4,8 @@
 // row height) is carried over from the rows this layer copied.
 #include "engine/EngineLog.h"
 #include "engine/model/WordTables.h"
+#include "engine/uno/Access.h"
+#include "engine/uno/DocumentImpl.h"
 #include "engine/uno/TableImpl.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -211,12 +213,42 @@ void dispatch(const Part &p, const Reference<frame::XController> &controller, co
     dispatchHelper(s)->executeDispatch(frame, rtl::OUString::createFromAscii(command), rtl::OUString(), 0, {});
 }
 
+} // namespace
+
+struct Word::SelectionKept::Impl {
+    Reference<frame::XModel> model;
+    Impl *outer = nullptr;
+    // Found by the first step, put back at the end.
+    bool found = false;
+    Reference<view::XSelectionSupplier> sel;
+    Any before;
+};
+
+namespace {
+
+// The innermost SelectionKept of this thread.
+thread_local Word::SelectionKept::Impl *t_kept = nullptr;
+
+Word::SelectionKept::Impl *keptFor(const Reference<frame::XModel> &model)
+{
+    return t_kept && t_kept->model == model ? t_kept : nullptr;
+}
+
 // Runs f with the engine's selection moved for the clipboard commands, and puts
 // the user's selection back afterwards: these methods select nothing.
 template <class F> void withSelectionKept(const Part &p, F &&f)
 {
     const auto controller = controllerOf(p);
     Reference<view::XSelectionSupplier> sel(controller, UNO_QUERY_THROW);
+    if (auto *kept = keptFor(p.model)) {
+        if (!kept->found) {
+            kept->before = sel->getSelection();
+            kept->sel = sel;
+            kept->found = true;
+        }
+        f(controller, sel);
+        return;
+    }
     const Any before = sel->getSelection();
     try {
         f(controller, sel);
@@ -287,6 +319,27 @@ void followInsert(CopiedRowsState &c, const Reference<text::XTextTable> &table, 
 }
 
 } // namespace
+
+Word::SelectionKept::SelectionKept(const Document &doc) : d(std::make_unique<Impl>())
+{
+    if (const auto &i = Access::d(doc))
+        d->model = i->model;
+    d->outer = t_kept;
+    t_kept = d.get();
+}
+
+Word::SelectionKept::~SelectionKept()
+{
+    t_kept = d->outer;
+    if (!d->found)
+        return;
+    try {
+        d->sel->select(d->before);
+    } catch (const uno::Exception &e) {
+        // A selection that no longer exists (its rows went) stays where the last step left it.
+        qCInfo(lcEngine) << "the selection was not put back:" << toQ(e.Message);
+    }
+}
 
 Reference<table::XCellRange> uno::wholeRowsRange(
     const Reference<text::XTextTable> &table, sal_Int32 first, sal_Int32 last, sal_Int32 fromCol, sal_Int32 toCol)
@@ -410,6 +463,9 @@ void Word::Range::Paste()
 void Word::Range::Select() const
 {
     const auto &p = tablePartOf(*this);
+    // What the caller selects stays selected.
+    if (auto *kept = keptFor(p.model))
+        kept->found = false;
     guarded([&] {
         Reference<view::XSelectionSupplier> sel(controllerOf(p), UNO_QUERY_THROW);
         if (p.kind == Part::Kind::Cells && p.firstCol == p.lastCol) {

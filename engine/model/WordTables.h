@@ -49,6 +49,23 @@ private:
     std::shared_ptr<Impl> d;
 };
 
+// While one lives on a thread, the clipboard steps of ranges in the document
+// (Copy, Paste) leave the engine's selection where the step put it, and the
+// selection the first of them found is put back once, at its end: the user's
+// selection stays as it was, at the cost of one put-back for several steps. A
+// range's Select inside it cancels the put-back, so the selection it made stays.
+class SelectionKept {
+public:
+    explicit SelectionKept(const Document &doc);
+    ~SelectionKept();
+    SelectionKept(const SelectionKept &) = delete;
+    SelectionKept &operator=(const SelectionKept &) = delete;
+
+    struct Impl;
+private:
+    std::unique_ptr<Impl> d;
+};
+
 // The tables of the document body in reading order (Word's Document.Tables):
 // tables nested in cells, and tables in frames, headers and footers are not part
 // of it.

@@ -440,6 +440,33 @@ private slots:
         QVERIFY(!t[3].height.isEmpty());
     }
 
+    // The methods that copy and paste put the user's selection back once, after
+    // their last step: it is where it was, and still covers what it covered.
+    void copyingMethodsKeepTheUsersSelection()
+    {
+        const QList<QPair<const char *, Action>> methods = {
+            {"AddRowCopy", [](Form &f) { f.wdfAddRowCopy(1); }},
+            {"AddTitleRowCopy", [](Form &f) { f.wdfAddTitleRowCopy(1); }},
+            {"AddRowEx", [](Form &f) { f.wdfAddRowEx(1, 2); }},
+            {"InsertRow above", [](Form &f) { f.wdfInsertRow(1, 2, -1); }},
+            {"InsertRow below", [](Form &f) { f.wdfInsertRow(1, 2, 1); }},
+            {"InsertRowEx", [](Form &f) { f.wdfInsertRowEx(1, 2, 1, 0, 1); }},
+            {"DeleteRow", [](Form &f) { f.wdfDeleteRow(1, 2); }},
+        };
+        for (const auto &[name, action] : methods) {
+            reload();
+            // The cell 値5 of the second table, its text selected.
+            doc().Tables().Item(2).Cell(5, 2).Select();
+            const auto selection = m_form->wdfWordApp()->Selection();
+            QCOMPARE(selection.Range().Text(), QStringLiteral("値5"));
+            action(*m_form);
+            QVERIFY2(m_form->wdfRange().Information(engine::Word::wdWithInTable) == engine::Word::wdTrue, name);
+            QVERIFY2(selection.Range().Text() == QStringLiteral("値5"), name);
+            QVERIFY2(selection.Information(engine::Word::wdStartOfRangeRowNumber) == 5, name);
+            QVERIFY2(selection.Information(engine::Word::wdStartOfRangeColumnNumber) == 2, name);
+        }
+    }
+
     // New rows take their format from the row the engine inserts them beside,
     // which is not always the copied row: above another row, in a block of rows
     // that differ, a heading row copied to the end, a row pasted after it went.
