@@ -1,6 +1,8 @@
 // 100 row copies (wdfAddRowCopy) and then 100 cell writes (wdfPutCellText) on a
 // table of 5 columns, against the same engine work written in python-uno on an
-// engine of its own.
+// engine of its own. Then a fifth as many copies of the heading row below the
+// last (wdfAddTitleRowCopy): the format those new rows take from the engine is
+// the last row's, so this line shows what setting the copied row's format costs.
 //
 //   bench_tables [rows]
 #include "EngineProcesses.h"
@@ -81,7 +83,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::vector<double> copies, writes;
+    std::vector<double> copies, writes, headings;
     bool verified = false;
     {
         Form form;
@@ -105,13 +107,21 @@ int main(int argc, char **argv)
         const auto table = form.wdfWordDoc()->document().Tables().Item(1);
         verified = table.Rows().Count() == 2 + rows && form.wdfGetCellText(1, 2 + rows, 1) == QStringLiteral("値1")
             && form.wdfGetCellText(1, 2 + rows, 1 + (rows - 1) % 5) == cellText(rows - 1);
+        const int headingCopies = std::max(5, rows / 5);
+        for (int i = 0; i < headingCopies; ++i) {
+            t.start();
+            form.wdfAddTitleRowCopy(1);
+            headings.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        verified = verified && table.Rows().Count() == 2 + rows + headingCopies
+            && form.wdfGetCellText(1, 2 + rows + headingCopies, 1) == QStringLiteral("項目1");
         form.wdfWordDoc()->setSaved(true);
         form.close();
     }
 
     const QJsonObject peer
         = python({QStringLiteral("--document"), document, QStringLiteral("--rows"), QString::number(rows)});
-    const Stats c = statsOf(copies), w = statsOf(writes);
+    const Stats c = statsOf(copies), w = statsOf(writes), h = statsOf(headings);
     const Stats pc = statsOf(samples(peer, "copies")), pw = statsOf(samples(peer, "writes"));
     const bool peerVerified = peer.value(QStringLiteral("verified")).toBool();
     printf("%d row copies, then %d cell writes, on a table of 5 columns\n", rows, rows);
@@ -123,5 +133,9 @@ int main(int argc, char **argv)
     printf("%-32s %12.2f %12.2f %12.2f %12.2f\n", "ratio host form / python-uno", c.median / pc.median,
         c.total / pc.total, w.median / pw.median, w.total / pw.total);
     printf("%-32s %12.2f\n", "ratio of the whole run", (c.total + w.total) / (pc.total + pw.total));
+    printf("%zu heading row copies below the last row, their format set (no peer: against its row copy)\n",
+        headings.size());
+    printf("%-32s %9.2f ms %9.0f ms  ratio %.2f\n", "host form, heading row copy", h.median, h.total,
+        h.median / pc.median);
     return verified && peerVerified ? 0 : 1;
 }
