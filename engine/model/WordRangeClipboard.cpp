@@ -144,11 +144,18 @@ bool readCopiedFormat(CopiedRowsState &c)
 {
     if (c.format)
         return true;
-    if (!c.where || c.table->getRows()->getCount() != c.tableRows)
-        return false;
     std::vector<RowFormatCopy> format;
-    for (sal_Int32 row = c.first; row <= c.last; ++row)
-        format.push_back(formatOfRow(c.table, row));
+    try {
+        if (!c.where || c.table->getRows()->getCount() != c.tableRows)
+            return false;
+        for (sal_Int32 row = c.first; row <= c.last; ++row)
+            format.push_back(formatOfRow(c.table, row));
+    } catch (const uno::RuntimeException &e) {
+        // The table went (its document was closed, the user removed it): the
+        // rows are pasted without their format.
+        qCInfo(lcEngine) << "the copied rows' format could not be read:" << toQ(e.Message);
+        return false;
+    }
     c.format = format;
     updateCopied(c.serial, [&](CopiedRowsState &now) { now.format = std::move(format); });
     return true;
@@ -306,13 +313,15 @@ PasteSource pasteSource(const CopiedRowsState &c, const Part &p, sal_Int32 at, s
 }
 
 // The rows this layer copied follow a change of their table: rows inserted
-// above them move them down.
+// above them move them down; rows inserted among them lose them.
 void followInsert(CopiedRowsState &c, const Reference<text::XTextTable> &table, sal_Int32 at, sal_Int32 count)
 {
     if (!c.where || c.table != table)
         return;
     c.tableRows += count;
-    if (at <= c.first) {
+    if (at > c.first && at <= c.last)
+        c.where = false;
+    else if (at <= c.first) {
         c.first += count;
         c.last += count;
     }
@@ -408,6 +417,9 @@ void Word::Range::Paste()
             throw EngineError(QStringLiteral("範囲が表の外に出ます．"));
         CopiedRowsState c = copiedNow();
         const PasteSource src = pasteSource(c, p, at, before);
+        // Rows pasted among the copied ones would split them: their format is read first.
+        if (src.sameTable && c.where && at > c.first && at <= c.last)
+            readCopiedFormat(c);
         withSelectionKept(p, [&](const Reference<frame::XController> &controller,
                                  const Reference<view::XSelectionSupplier> &sel) {
             if (src.ours) {
